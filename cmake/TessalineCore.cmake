@@ -1,0 +1,45 @@
+# One static library holds the JUCE modules and all of the program's code except
+# the entry point, so the app, the tests and the benchmarks compile JUCE once.
+
+set(TESSALINE_JUCE_MODULES
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_audio_basics
+    juce::juce_audio_devices
+    juce::juce_osc)
+
+file(GLOB_RECURSE TESSALINE_CORE_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/src/*.cpp"
+    "${PROJECT_SOURCE_DIR}/src/*.h")
+list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*/src/app/Main\\.cpp$")
+
+add_library(tessaline_core STATIC ${TESSALINE_CORE_SOURCES})
+
+# The module targets are INTERFACE libraries that add their .cpp files to whoever
+# links them, so they are linked here privately and nowhere else.
+target_link_libraries(tessaline_core
+    PRIVATE
+        ${TESSALINE_JUCE_MODULES}
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        juce::juce_recommended_warning_flags)
+
+target_compile_definitions(tessaline_core
+    PUBLIC
+        JUCE_USE_CURL=0
+        JUCE_WEB_BROWSER=0
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=0)
+
+target_include_directories(tessaline_core PUBLIC "${PROJECT_SOURCE_DIR}/src")
+
+foreach(module IN LISTS TESSALINE_JUCE_MODULES)
+    target_include_directories(tessaline_core PUBLIC
+        $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(tessaline_core PUBLIC
+        $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The program's one application object: opens the settings file, creates the command
+    manager and the main window, and tears them down in a fixed order at quit.
+*/
+class Application : public juce::JUCEApplication
+{
+public:
+    class MainWindow;
+
+    Application();
+    ~Application() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+
+    /** The settings file's options: where it lives and how it is written. */
+    static juce::PropertiesFile::Options createSettingsFileOptions (const juce::String& applicationName);
+
+    /** Valid from initialise until the object is destroyed. */
+    juce::PropertiesFile& getSettingsFile() const   { return *properties; }
+
+private:
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    std::unique_ptr<juce::PropertiesFile> properties;
+
+    JUCE_DECLARE_NON_COPYABLE (Application)
+};

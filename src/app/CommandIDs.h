@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The program's two commands, performed by the main window and listed in the Help menu. */
+namespace CommandIDs
+{
+    enum : juce::CommandID
+    {
+        about      = 1,
+        getSupport = 2
+    };
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Program-wide texts, created during static initialisation and never changed.
+
+/** The MIDI output that the MIDI output list's "Virtual MIDI Output (to DAW)" row stands for. */
+extern const juce::String virtualMidiOutputName;
+
+/** The words of the OSC addresses the translator understands: /zqv/midi/note/on, .../note/off, .../cc. */
+extern const juce::String addressRoot;
+extern const juce::String addressMidi;
+extern const juce::String addressNote;
+extern const juce::String addressOn;
+extern const juce::String addressOff;
+extern const juce::String addressCc;
+
+/** The maker's customer-support web page ("Get Support", and the hotspot failure box). */
+extern const juce::String supportPageAddress;

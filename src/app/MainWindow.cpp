@@ -1,0 +1,94 @@
+#include "app/MainWindow.h"
+
+#include "app/CommandIDs.h"
+#include "app/Constants.h"
+
+namespace
+{
+    const char* const windowStateKey = "windowState";
+
+    /** Stands in for the main component until the panels exist; asks for the size the
+        main component will ask for, which the window's limits then cut to 400 wide.
+    */
+    std::unique_ptr<juce::Component> createContent()
+    {
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (700, 800);
+        return content;
+    }
+}
+
+Application::MainWindow::MainWindow (const juce::String& name,
+                                     Application& applicationToUse,
+                                     juce::ApplicationCommandManager& commandManagerToUse)
+    : juce::DocumentWindow (name,
+                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::allButtons,
+                            true),
+      application (&applicationToUse),
+      commandManager (&commandManagerToUse)
+{
+    addKeyListener (commandManager->getKeyMappings());
+
+    commandManager->registerAllCommandsForTarget (this);
+    commandManager->setFirstCommandTarget (this);
+    commandManager->getKeyMappings()->resetToDefaultMappings();
+
+    setUsingNativeTitleBar (true);
+    setContentOwned (createContent().release(), true);
+    setResizable (true, false);
+    setResizeLimits (400, 600, 400, 3000);
+
+    const auto state = application->getSettingsFile().getValue (windowStateKey, {});
+
+    if (state.isNotEmpty())
+        restoreWindowStateFromString (state);
+    else
+        centreWithSize (400, 650);
+
+    setVisible (true);
+}
+
+Application::MainWindow::~MainWindow()
+{
+    application->getSettingsFile().setValue (windowStateKey, getWindowStateAsString());
+}
+
+void Application::MainWindow::closeButtonPressed()
+{
+    application->systemRequestedQuit();
+}
+
+juce::ApplicationCommandTarget* Application::MainWindow::getNextCommandTarget()
+{
+    return nullptr;
+}
+
+void Application::MainWindow::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.add (CommandIDs::about, CommandIDs::getSupport);
+}
+
+void Application::MainWindow::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    if (commandID == CommandIDs::about)
+        result.setInfo ("About", "Provides information about the app", "Help", 0);
+    else if (commandID == CommandIDs::getSupport)
+        result.setInfo ("Get Support", "Go to customer support web page in browser", "Help", 0);
+}
+
+bool Application::MainWindow::perform (const juce::ApplicationCommandTarget::InvocationInfo& info)
+{
+    switch (info.commandID)
+    {
+        case CommandIDs::about:
+            return true;   // the menu model opens the About dialog
+
+        case CommandIDs::getSupport:
+            openWebPage (juce::URL (supportPageAddress));
+            return true;
+
+        default:
+            return false;
+    }
+}

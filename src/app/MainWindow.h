@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/Application.h"
+
+/** The one top-level window: narrow, tall and resizable in height only. It remembers its
+    place in the settings file, performs the program's two commands, and closing it quits.
+*/
+class Application::MainWindow : public juce::DocumentWindow,
+                                public juce::ApplicationCommandTarget
+{
+public:
+    MainWindow (const juce::String& name, Application& application, juce::ApplicationCommandManager& commandManager);
+    ~MainWindow() override;
+
+    void closeButtonPressed() override;
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const juce::ApplicationCommandTarget::InvocationInfo& info) override;
+
+    /** Called to open a web page; replaceable so the launch can be observed. */
+    std::function<void (const juce::URL&)> openWebPage = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+
+private:
+    Application* application;
+    juce::ApplicationCommandManager* commandManager;
+
+    JUCE_DECLARE_NON_COPYABLE (MainWindow)
+};

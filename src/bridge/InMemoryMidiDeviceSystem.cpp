@@ -1,0 +1,217 @@
+#include "bridge/InMemoryMidiDeviceSystem.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+struct InMemoryMidiDeviceSystem::State
+{
+    mutable std::mutex mutex;
+    juce::StringArray outputNames, inputNames, failingNames, openOutputs;
+    std::vector<SentBlock> sentBlocks;
+    BlockListener blockListener;
+    bool recordsBlocks = true;
+    int numOutputOpens = 0;
+    int sendsAfterClose = 0;
+    int closeDelayMicroseconds = 0;
+};
+
+// Holds the shared state, not the system, so an output may outlive the system object.
+class InMemoryMidiDeviceSystem::Output final : public MidiOutputDevice
+{
+public:
+    Output (juce::String nameToUse, std::shared_ptr<State> stateToUse)
+        : name (std::move (nameToUse)), state (std::move (stateToUse))
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        state->openOutputs.add (name);
+        ++state->numOutputOpens;
+    }
+
+    ~Output() override
+    {
+        // A real device takes a while to close; a send that lands in that window
+        // means the caller let the sending thread at an output being destroyed.
+        closing = true;
+        std::this_thread::sleep_for (std::chrono::microseconds (getCloseDelay()));
+
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        state->openOutputs.remove (state->openOutputs.indexOf (name));
+    }
+
+    juce::String getName() const override { return name; }
+
+    void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override
+    {
+        BlockListener listener;
+
+        {
+            const std::lock_guard<std::mutex> lock (state->mutex);
+
+            if (closing)
+                ++state->sendsAfterClose;
+
+            if (state->recordsBlocks)
+            {
+                SentBlock block { name, {} };
+
+                for (const auto metadata : buffer)
+                    block.bytes.insert (block.bytes.end(), metadata.data, metadata.data + metadata.numBytes);
+
+                state->sentBlocks.push_back (std::move (block));
+            }
+
+            listener = state->blockListener;
+        }
+
+        if (listener)
+            listener (name, buffer);
+    }
+
+private:
+    const juce::String name;
+    const std::shared_ptr<State> state;
+    std::atomic<bool> closing { false };
+
+    int getCloseDelay() const
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        return state->closeDelayMicroseconds;
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (Output)
+};
+
+class InMemoryMidiDeviceSystem::Input final : public MidiInputDevice
+{
+public:
+    explicit Input (juce::String nameToUse) : name (std::move (nameToUse)) {}
+
+    juce::String getName() const override       { return name; }
+    juce::String getIdentifier() const override { return name; }
+    void start() override                       {}
+
+private:
+    const juce::String name;
+
+    JUCE_DECLARE_NON_COPYABLE (Input)
+};
+
+InMemoryMidiDeviceSystem::InMemoryMidiDeviceSystem() : state (std::make_shared<State>()) {}
+InMemoryMidiDeviceSystem::InMemoryMidiDeviceSystem (std::shared_ptr<State> sharedState) : state (std::move (sharedState)) {}
+InMemoryMidiDeviceSystem::~InMemoryMidiDeviceSystem() = default;
+
+std::unique_ptr<InMemoryMidiDeviceSystem> InMemoryMidiDeviceSystem::share() const
+{
+    return std::unique_ptr<InMemoryMidiDeviceSystem> (new InMemoryMidiDeviceSystem (state));
+}
+
+void InMemoryMidiDeviceSystem::addOutput (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    state->outputNames.add (name);
+}
+
+void InMemoryMidiDeviceSystem::addInput (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    state->inputNames.add (name);
+}
+
+void InMemoryMidiDeviceSystem::removeOutput (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    state->outputNames.remove (state->outputNames.indexOf (name));
+}
+
+void InMemoryMidiDeviceSystem::setFailsToOpen (const juce::String& name, bool shouldFail)
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    state->failingNames.removeString (name);
+
+    if (shouldFail)
+        state->failingNames.add (name);
+}
+
+void InMemoryMidiDeviceSystem::setCloseDelay (int microseconds)
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    state->closeDelayMicroseconds = microseconds;
+}
+
+void InMemoryMidiDeviceSystem::setRecordsBlocks (bool shouldRecord)
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    state->recordsBlocks = shouldRecord;
+}
+
+void InMemoryMidiDeviceSystem::setBlockListener (BlockListener listener)
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    state->blockListener = std::move (listener);
+}
+
+std::vector<InMemoryMidiDeviceSystem::SentBlock> InMemoryMidiDeviceSystem::getSentBlocks() const
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    return state->sentBlocks;
+}
+
+void InMemoryMidiDeviceSystem::clearSentBlocks()
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    state->sentBlocks.clear();
+}
+
+juce::StringArray InMemoryMidiDeviceSystem::getOpenOutputNames() const
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    return state->openOutputs;
+}
+
+int InMemoryMidiDeviceSystem::getNumOutputOpens() const
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    return state->numOutputOpens;
+}
+
+int InMemoryMidiDeviceSystem::getSendsAfterClose() const
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    return state->sendsAfterClose;
+}
+
+juce::StringArray InMemoryMidiDeviceSystem::getOutputNames() const
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    return state->outputNames;
+}
+
+juce::StringArray InMemoryMidiDeviceSystem::getInputNames() const
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    return state->inputNames;
+}
+
+std::unique_ptr<MidiOutputDevice> InMemoryMidiDeviceSystem::openOutput (const juce::String& name)
+{
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+
+        if (! state->outputNames.contains (name) || state->failingNames.contains (name))
+            return {};
+    }
+
+    return std::make_unique<Output> (name, state);
+}
+
+std::unique_ptr<MidiInputDevice> InMemoryMidiDeviceSystem::openInput (const juce::String& identifier,
+                                                                      juce::MidiInputCallback*)
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+
+    if (! state->inputNames.contains (identifier) || state->failingNames.contains (identifier))
+        return {};
+
+    return std::make_unique<Input> (identifier);
+}

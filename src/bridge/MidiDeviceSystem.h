@@ -1,0 +1,32 @@
+#pragma once
+
+#include "bridge/MidiInputDevice.h"
+#include "bridge/MidiOutputDevice.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+
+/** The system's MIDI devices as the MIDI device manager sees them.
+
+    The manager reaches devices only through this, so a machine without MIDI hardware
+    (and every test) can put an in-memory set of devices in place of the real ones.
+*/
+class MidiDeviceSystem
+{
+public:
+    virtual ~MidiDeviceSystem() = default;
+
+    /** Output names in the system's order; the same name may stand more than once. */
+    virtual juce::StringArray getOutputNames() const = 0;
+
+    /** Input names in the system's order. */
+    virtual juce::StringArray getInputNames() const = 0;
+
+    /** Opens the first output listed under exactly this name, or returns null. */
+    virtual std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& name) = 0;
+
+    /** Opens the input with this identifier (not yet started), or returns null. */
+    virtual std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
+                                                        juce::MidiInputCallback* callback) = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bridge/MidiDeviceManager.h"
+
+#include <juce_osc/juce_osc.h>
+
+/** Turns /zqv/midi/note/on, /zqv/midi/note/off and /zqv/midi/cc messages into MIDI
+    and sends them at once, on the OSC receiver's thread, to every open MIDI output.
+
+    Every datagram (a message, or a bundle however deeply nested) is sent as one block
+    per output. Anything outside that grammar is ignored.
+*/
+class OSCTranslator : public juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
+{
+public:
+    /** Sends to the operating system's MIDI outputs. */
+    OSCTranslator();
+
+    /** Sends to the given devices instead (null: the operating system's); for tests and benchmarks. */
+    explicit OSCTranslator (std::unique_ptr<MidiDeviceSystem> devices);
+
+    ~OSCTranslator() override;
+
+    void oscMessageReceived (const juce::OSCMessage& message) override;
+    void oscBundleReceived (const juce::OSCBundle& bundle) override;
+
+private:
+    void processMessage (const juce::OSCMessage& message);
+    void processBundle (const juce::OSCBundle& bundle);
+    void flushMidiBuffer();
+
+    juce::MidiBuffer midiBuffer;
+
+public:
+    /** Public: the main component restores and saves its state, and the output list works on it. */
+    MidiDeviceManager midiDeviceManager;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (OSCTranslator)
+};

@@ -1,0 +1,53 @@
+#include "app/Application.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    TEST (SettingsFile, OptionsAreTheProgramsOwn)
+    {
+        const auto options = Application::createSettingsFileOptions ("Tessaline");
+
+        EXPECT_EQ (options.applicationName, "Tessaline");
+        EXPECT_EQ (options.filenameSuffix, ".settings");
+        EXPECT_EQ (options.folderName, "Kalvetrix");
+        EXPECT_EQ (options.osxLibrarySubFolder, "Application Support");
+        EXPECT_FALSE (options.commonToAllUsers);
+        EXPECT_FALSE (options.ignoreCaseOfKeyNames);
+        EXPECT_FALSE (options.doNotSave);
+        EXPECT_EQ (options.millisecondsBeforeSaving, 0);
+        EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
+        EXPECT_EQ (options.processLock, nullptr);
+    }
+
+    TEST (SettingsFile, LivesInTheMakersFolderUnderTheUsersSettings)
+    {
+        const auto file = Application::createSettingsFileOptions ("Tessaline").getDefaultFile();
+
+        EXPECT_EQ (file.getFileName(), "Tessaline.settings");
+        EXPECT_EQ (file.getParentDirectory().getFileName(), "Kalvetrix");
+       #if JUCE_WINDOWS
+        EXPECT_EQ (file.getParentDirectory().getParentDirectory(),
+                   juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+       #elif JUCE_LINUX
+        EXPECT_EQ (file.getParentDirectory().getParentDirectory(),
+                   juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+       #endif
+    }
+
+    TEST (SettingsFile, EveryChangeIsWrittenAtOnceAndKeysAreCaseSensitive)
+    {
+        juce::TemporaryFile temporary (".settings");
+        const auto options = Application::createSettingsFileOptions ("Tessaline");
+
+        {
+            juce::PropertiesFile props (temporary.getFile(), options);
+            props.setValue ("portNumber", "9100");
+            EXPECT_FALSE (props.needsToBeSaved());
+        }
+
+        juce::PropertiesFile reloaded (temporary.getFile(), options);
+        EXPECT_EQ (reloaded.getValue ("portNumber"), "9100");
+        EXPECT_FALSE (reloaded.containsKey ("PortNumber"));
+    }
+}

@@ -1,0 +1,185 @@
+#include "app/Application.h"
+#include "support/ManagerFixture.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::ManagerFixture;
+using testsupport::runOnMessageThread;
+
+namespace
+{
+    struct RestoreCase
+    {
+        const char* name;
+        juce::StringArray outputsPresent;
+        juce::StringArray inputsPresent;
+        const char* stored;
+        juce::StringArray expectedOpen;   // in opening order
+        const char* expectedState;
+    };
+
+    void PrintTo (const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+    class MidiDeviceStateRestore : public ::testing::TestWithParam<RestoreCase> {};
+
+    TEST_P (MidiDeviceStateRestore, OpensWhatIsPresentAndRebuildsTheElement)
+    {
+        const auto& c = GetParam();
+        juce::StringArray open;
+        juce::String state;
+
+        runOnMessageThread ([&]
+        {
+            ManagerFixture f (c.outputsPresent, c.inputsPresent);
+            const auto xml = juce::parseXML (c.stored);
+            ASSERT_NE (xml, nullptr);
+
+            f.manager->initialiseFromXml (*xml);
+            open = f.openOrder();
+            state = f.stateText();
+        });
+
+        EXPECT_EQ (open, c.expectedOpen);
+        EXPECT_EQ (state, juce::String (c.expectedState));
+    }
+
+    const char* const storedAB = "<DEVICESETUP><MIDIOUTPUT name=\"A\"/><MIDIOUTPUT name=\"B\"/></DEVICESETUP>";
+
+    INSTANTIATE_TEST_SUITE_P (Cases, MidiDeviceStateRestore, ::testing::Values (
+        RestoreCase { "BothPresent", { "B", "A" }, {}, storedAB, { "A", "B" }, storedAB },
+        RestoreCase { "OnlyBPresent", { "B" }, {}, storedAB, { "B" },
+                      "<DEVICESETUP><MIDIOUTPUT name=\"B\"/></DEVICESETUP>" },
+        RestoreCase { "NeitherPresent", { "C" }, {}, storedAB, {}, "<DEVICESETUP/>" },
+        RestoreCase { "OtherLetterCase", { "Loop" }, {}, "<DEVICESETUP><MIDIOUTPUT name=\"LOOP\"/></DEVICESETUP>",
+                      {}, "<DEVICESETUP/>" },
+        RestoreCase { "LowerCaseTags", { "A" }, {}, "<devicesetup><midioutput name=\"A\"/></devicesetup>",
+                      { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
+        RestoreCase { "DuplicateName", { "A" }, {}, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
+                      { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
+        RestoreCase { "ExtraAttributesIgnored", { "A" }, {}, "<DEVICESETUP><MIDIOUTPUT type=\"x\" name=\"A\"/></DEVICESETUP>",
+                      { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
+        RestoreCase { "EscapedName", { "A & \"B\" <1>" }, {}, "<DEVICESETUP><MIDIOUTPUT name=\"A &amp; &quot;B&quot; &lt;1&gt;\"/></DEVICESETUP>",
+                      { "A & \"B\" <1>" }, "<DEVICESETUP><MIDIOUTPUT name=\"A &amp; &quot;B&quot; &lt;1&gt;\"/></DEVICESETUP>" },
+        RestoreCase { "OtherRootTag", { "A" }, {}, "<SOMETHING><MIDIOUTPUT name=\"A\"/></SOMETHING>",
+                      { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
+        // Nothing acted, so the stored element is kept as it was, extra content included.
+        RestoreCase { "NothingActs", { "A" }, {}, "<DEVICESETUP extra=\"1\"><MIDIOUTPUT/><OTHER/></DEVICESETUP>",
+                      {}, "<DEVICESETUP extra=\"1\"><MIDIOUTPUT/><OTHER/></DEVICESETUP>" },
+        // A remembered input that is absent is written back after the open inputs and before the outputs.
+        RestoreCase { "AbsentInputRemembered", { "A" }, { "Keys" },
+                      "<DEVICESETUP><MIDIINPUT name=\"Pads\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
+                      { "A" }, "<DEVICESETUP><MIDIINPUT name=\"Pads\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
+        RestoreCase { "PresentInputOpensFirst", { "A" }, { "Pads", "Keys" },
+                      "<DEVICESETUP><MIDIINPUT name=\"Gone\"/><MIDIINPUT name=\"Keys\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
+                      { "A" }, "<DEVICESETUP><MIDIINPUT name=\"Keys\"/><MIDIINPUT name=\"Gone\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
+        // Present under another letter case counts as present, so the name is not written back.
+        RestoreCase { "InputInOtherCaseNotWrittenBack", { "A" }, { "KEYS" },
+                      "<DEVICESETUP><MIDIINPUT name=\"keys\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
+                      { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" }
+    ), [] (const auto& info) { return std::string (info.param.name); });
+
+    TEST (MidiDeviceState, IsNullUntilRestoredOrSwitched)
+    {
+        juce::String state;
+        runOnMessageThread ([&] { state = ManagerFixture ({ "A" }).stateText(); });
+        EXPECT_EQ (state, "null");
+    }
+
+    TEST (MidiDeviceState, SwitchingOnAndOffLeavesAnEmptyElement)
+    {
+        juce::String state;
+        runOnMessageThread ([&]
+        {
+            ManagerFixture f ({ "A" });
+            f.manager->setMidiOutputEnabled ("A", true);
+            f.manager->setMidiOutputEnabled ("A", false);
+            state = f.stateText();
+        });
+        EXPECT_EQ (state, "<DEVICESETUP/>");
+    }
+
+    TEST (MidiDeviceState, RestoringFromItsOwnElementIsSafe)
+    {
+        juce::StringArray open;
+        runOnMessageThread ([&]
+        {
+            ManagerFixture f ({ "A", "B" });
+            f.manager->initialiseFromXml (*juce::parseXML (storedAB));
+            f.manager->setMidiOutputEnabled ("A", false);
+
+            ManagerFixture g ({ "A", "B" });
+            g.manager->initialiseFromXml (*juce::parseXML (storedAB));
+            const auto own = g.manager->createStateXml();
+            g.manager->initialiseFromXml (*own);
+            open = g.openOrder();
+        });
+        EXPECT_EQ (open, (juce::StringArray { "A", "B" }));
+    }
+
+    /** The settings file in a temporary folder, with the program's own options. */
+    struct SettingsFolder
+    {
+        juce::TemporaryFile folder;
+        juce::File file;
+
+        SettingsFolder() : file (folder.getFile().getChildFile ("Tessaline.settings"))
+        {
+            folder.getFile().createDirectory();
+        }
+
+        ~SettingsFolder() { folder.getFile().deleteRecursively(); }
+
+        std::unique_ptr<juce::PropertiesFile> open() const
+        {
+            return std::make_unique<juce::PropertiesFile> (file, Application::createSettingsFileOptions ("Tessaline"));
+        }
+    };
+
+    TEST (MidiDeviceState, SurvivesARestartThroughTheSettingsFile)
+    {
+        SettingsFolder settings;
+        juce::String storedText, storedEmpty, childOnDisk;
+        juce::StringArray reopened;
+
+        runOnMessageThread ([&]
+        {
+            {
+                ManagerFixture first ({ "A", "B", "C" });
+                first.manager->setMidiOutputEnabled ("C", true);
+                first.manager->setMidiOutputEnabled ("A", true);
+
+                auto props = settings.open();
+                props->setValue ("midiDeviceSettings", first.manager->createStateXml().get());
+            }
+
+            storedText = settings.open()->getValue ("midiDeviceSettings");
+
+            // On disk the element is the child of its VALUE element, not an escaped text.
+            if (const auto onDisk = juce::parseXML (settings.file))
+                if (const auto* value = onDisk->getChildByAttribute ("name", "midiDeviceSettings"))
+                    if (const auto* child = value->getFirstChildElement())
+                        childOnDisk = child->getTagName();
+
+            {
+                ManagerFixture second ({ "A", "B", "C" });
+
+                if (auto xml = juce::parseXML (settings.open()->getValue ("midiDeviceSettings", {})))
+                    second.manager->initialiseFromXml (*xml);
+
+                reopened = second.openOrder();
+
+                // Nothing restored and nothing switched stores an empty value.
+                ManagerFixture untouched ({ "A" });
+                auto props = settings.open();
+                props->setValue ("midiDeviceSettings", untouched.manager->createStateXml().get());
+            }
+
+            storedEmpty = settings.open()->getValue ("midiDeviceSettings", "missing");
+        });
+
+        EXPECT_EQ (storedText, "<DEVICESETUP><MIDIOUTPUT name=\"C\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>");
+        EXPECT_EQ (reopened, (juce::StringArray { "C", "A" }));
+        EXPECT_EQ (storedEmpty, "");
+        EXPECT_EQ (childOnDisk, "DEVICESETUP");
+    }
+}
