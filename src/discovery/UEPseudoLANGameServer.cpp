@@ -1,0 +1,75 @@
+#include "discovery/UEPseudoLANGameServer.h"
+
+UEPseudoLANGameServer::UEPseudoLANGameServer()
+    : juce::Thread ("Discovery_listen")
+{
+    socketBound = socket.bindToPort (listenPort);
+}
+
+UEPseudoLANGameServer::~UEPseudoLANGameServer()
+{
+    // Closing the socket first makes the loop's next wait fail, so it goes to its
+    // interruptible sleep, which the stop then ends at once.
+    socket.shutdown();
+    stopThread (2000);
+}
+
+void UEPseudoLANGameServer::setAdvertisedPort (int port)
+{
+    advertisedPort = port;
+}
+
+bool UEPseudoLANGameServer::setRunning (bool shouldRun)
+{
+    if (! shouldRun)
+        return stopThread (2000);
+
+    if (! socketBound)
+        socketBound = socket.bindToPort (listenPort);
+
+    if (! socketBound)
+        return false;
+
+    if (startThread (juce::Thread::Priority::low))
+        return true;
+
+    return startThread (juce::Thread::Priority::normal);
+}
+
+void UEPseudoLANGameServer::run()
+{
+    // One byte more than a query may have: Windows fails the read of a longer datagram,
+    // while Linux truncates it, so a 1024-byte read is what tells the two apart here.
+    juce::uint8 buffer[1024];
+
+    while (! threadShouldExit())
+    {
+        if (socket.waitUntilReady (true, 200) != 1)
+        {
+            wait (1000);
+            continue;
+        }
+
+        const auto numRead = juce::jmax (0, socket.read (buffer, (int) sizeof (buffer), false));
+        SessionNonce clientNonce;
+
+        if (isSessionQuery (buffer, numRead, clientNonce))
+            answer (clientNonce);
+    }
+}
+
+void UEPseudoLANGameServer::answer (const SessionNonce& clientNonce)
+{
+    const juce::IPAddress loopback ("127.0.0.1");
+
+    for (const auto& address : juce::IPAddress::getAllAddresses (false))
+    {
+        if (address == loopback)
+            continue;
+
+        lastResponse = buildSessionResponse (sessionUuid, address, advertisedPort.load(), clientNonce);
+
+        const auto destination = juce::IPAddress::getInterfaceBroadcastAddress (address).toString();
+        socket.write (destination, listenPort, lastResponse.getData(), lastResponse.getSize());
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "discovery/SessionPackets.h"
+
+#include <atomic>
+
+/** Answers the headset's LAN session searches on UDP port 14001.
+
+    A low-priority thread, "Discovery_listen", polls the socket; for every search query
+    it broadcasts one answer per local IPv4 address (127.0.0.1 excepted) to that
+    interface's subnet on port 14001, each naming that address and the advertised port.
+
+    The message thread constructs it (which binds the port but starts nothing), sets
+    the advertised port, starts and stops it, and destroys it.
+*/
+class UEPseudoLANGameServer : public juce::Thread
+{
+public:
+    UEPseudoLANGameServer();
+    ~UEPseudoLANGameServer() override;
+
+    /** The port written into the next answers. */
+    void setAdvertisedPort (int port);
+
+    /** true: binds port 14001 if that failed before, then starts the thread; false if the
+        port is still not bound or the thread could not start (or already runs).
+        false: stops the thread, waiting at most 2000 ms; returns whether it stopped.
+    */
+    bool setRunning (bool shouldRun);
+
+    bool isSocketBound() const noexcept    { return socketBound; }
+
+    void run() override;
+
+private:
+    void answer (const SessionNonce& clientNonce);
+
+    juce::DatagramSocket socket { true };
+    PacketWriter lastResponse { 1024 };
+    const juce::Uuid sessionUuid;
+    const int listenPort = 14001;
+    std::atomic<int> advertisedPort { 9001 };
+    std::atomic<bool> socketBound { false };
+
+    JUCE_DECLARE_NON_COPYABLE (UEPseudoLANGameServer)
+};
