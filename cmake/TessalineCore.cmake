@@ -16,7 +16,18 @@ file(GLOB_RECURSE TESSALINE_CORE_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/*.h")
 list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*/src/app/Main\\.cpp$")
 
+# Images and scripts compiled in; each is BinaryData::<name> with <name>Size, the
+# name being the file name without "-" and with "." turned into "_".
+file(GLOB TESSALINE_RESOURCE_FILES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/src/resources/*.png"
+    "${PROJECT_SOURCE_DIR}/src/resources/*.ps1")
+juce_add_binary_data(tessaline_resources
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES ${TESSALINE_RESOURCE_FILES})
+
 add_library(tessaline_core STATIC ${TESSALINE_CORE_SOURCES})
+target_link_libraries(tessaline_core PUBLIC tessaline_resources)
 
 # The module targets are INTERFACE libraries that add their .cpp files to whoever
 # links them, so they are linked here privately and nowhere else.

@@ -10,3 +10,4 @@ const juce::String addressOff  { "off" };
 const juce::String addressCc   { "cc" };
 
 const juce::String supportPageAddress { "https://www.kalvetrix.com/support" };
+const juce::String supportEmailAddress { "support@kalvetrix.com" };

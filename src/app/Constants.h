@@ -17,3 +17,6 @@ extern const juce::String addressCc;
 
 /** The maker's customer-support web page ("Get Support", and the hotspot failure box). */
 extern const juce::String supportPageAddress;
+
+/** The maker's support e-mail address, named in the hotspot failure box. */
+extern const juce::String supportEmailAddress;

@@ -1,0 +1,20 @@
+#pragma once
+
+/** How the hotspot and the Wi-Fi network names are reached: the Windows Mobile Hotspot
+    through PowerShell scripts, or NetworkManager through nmcli (Linux). The program
+    uses the one of its platform; tests drive either with fake executables.
+*/
+enum class HotspotBackend
+{
+    windowsPowerShell,
+    networkManager
+};
+
+inline HotspotBackend getPlatformHotspotBackend()
+{
+   #if defined (_WIN32)
+    return HotspotBackend::windowsPowerShell;
+   #else
+    return HotspotBackend::networkManager;
+   #endif
+}

@@ -1,0 +1,56 @@
+#include "network/NetworkManagerCli.h"
+
+#include "network/CommandRunner.h"
+
+juce::String unescapeNmcliField (const juce::String& field)
+{
+    juce::String result;
+    auto p = field.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        auto c = p.getAndAdvance();
+
+        if (c == '\\' && ! p.isEmpty())
+            c = p.getAndAdvance();
+
+        result << juce::String::charToString (c);
+    }
+
+    return result;
+}
+
+bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections)
+{
+    connections.clear();
+
+    const auto active = runCommand ({ "nmcli", "-t", "-f", "NAME,TYPE", "connection", "show", "--active" });
+
+    if (active.exitCode != 0)
+        return false;
+
+    for (const auto& line : juce::StringArray::fromLines (active.output))
+    {
+        // The type never holds a colon; the name may, escaped.
+        const auto colon = line.lastIndexOfChar (':');
+
+        if (colon < 0 || line.substring (colon + 1) != "802-11-wireless")
+            continue;
+
+        ActiveWifiConnection connection;
+        connection.name = unescapeNmcliField (line.substring (0, colon));
+
+        // Unescaped values, one per line; the SSID comes last so it may hold anything.
+        const auto details = runCommand ({ "nmcli", "-e", "no", "-g", "802-11-wireless.mode,802-11-wireless.ssid",
+                                           "connection", "show", "id", connection.name });
+
+        if (details.exitCode != 0)
+            continue;
+
+        connection.mode = details.output.upToFirstOccurrenceOf ("\n", false, false).trim();
+        connection.ssid = details.output.fromFirstOccurrenceOf ("\n", false, false).trimCharactersAtEnd ("\r\n");
+        connections.add (connection);
+    }
+
+    return true;
+}

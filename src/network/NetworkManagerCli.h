@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** What nmcli tells about the Wi-Fi connections NetworkManager has active. */
+struct ActiveWifiConnection
+{
+    juce::String name;    // the connection's name, to address it with "id"
+    juce::String mode;    // "infrastructure", "ap", "adhoc", ...
+    juce::String ssid;
+};
+
+/** The active Wi-Fi connections in nmcli's order; false when nmcli failed or is missing. */
+bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections);
+
+/** Undoes nmcli's terse-mode escaping of ':' and '\'. */
+juce::String unescapeNmcliField (const juce::String& field);

@@ -1,0 +1,117 @@
+#include "network/ComputerName.h"
+#include "network/ConnectionInstructions.h"
+#include "support/FakeTools.h"
+#include "support/MessageThread.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    const juce::String step1Named ("1. Open Wi-Fi settings on your VR headset and connect to ");
+    const juce::String step1Unnamed ("1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to.");
+    const juce::String step2 ("\n2. Open Kalvetrix VR, go to the Main Menu Tessaline tab, click Find Connection, and select ");
+
+    struct InstructionsCase
+    {
+        const char* name;
+        int listeningPort;
+        const char* addresses;
+        int requestedPort;
+        bool discoveryBound;
+        const char* network;
+        std::vector<InstructionRun> expected;
+        bool looksUpNames;
+    };
+
+    void PrintTo (const InstructionsCase& c, std::ostream* os) { *os << c.name; }
+
+    class ConnectionInstructionsText : public ::testing::TestWithParam<InstructionsCase> {};
+
+    TEST_P (ConnectionInstructionsText, HasTheTextsAndBoldRunsOfItsState)
+    {
+        const auto& c = GetParam();
+        int lookups = 0;
+
+        const auto runs = buildConnectionInstructions (c.listeningPort, c.addresses, c.requestedPort, c.discoveryBound,
+                                                       [&] { ++lookups; return juce::String::fromUTF8 (c.network); },
+                                                       [&] { ++lookups; return juce::String ("DESKTOP-7"); });
+
+        EXPECT_EQ (runs, c.expected);
+        EXPECT_EQ (lookups > 0, c.looksUpNames);
+    }
+
+    const auto listeningFailed = [] (int port)
+    {
+        return InstructionRun { "Failed to listen on UDP port " + juce::String (port) + ". Make sure your Wi-Fi is on or router "
+                                "connected via ethernet. Next, try changing the UDP port number in the Manual VR Connection "
+                                "Settings below to a port available on your computer (1 to 65535). If this message still "
+                                "shows, you may need to modify firewall settings on your computer to open a UDP port and/or "
+                                "restart your computer.", false };
+    };
+
+    const std::vector<InstructionRun> discoveryFailed {
+        { "AUTOMATIC CONNECTION DISCOVERY FAILED", true },
+        { "\nYour computer is blocking UDP port 14001, so Tessaline is invisible to the VR app. You can still connect "
+          "using the Manual VR Connection Settings below or you can unblock the port to find this computer in the VR app menu.", false } };
+
+    INSTANTIATE_TEST_SUITE_P (States, ConnectionInstructionsText, ::testing::Values (
+        InstructionsCase { "ListeningWithNetworkName", 9001, "192.168.1.20", 9001, true, "Home Net \xc3\xa9",
+                           { { step1Named, false }, { juce::String (juce::CharPointer_UTF8 ("Home Net \xc3\xa9")), true },
+                             { step2, false }, { "DESKTOP-7", true } }, true },
+        InstructionsCase { "ListeningWithoutNetworkName", 9001, "192.168.1.20", 9001, true, "",
+                           { { step1Unnamed, false }, { "", true }, { step2, false }, { "DESKTOP-7", true } }, true },
+        InstructionsCase { "NotListening", -1, "192.168.1.20", 70000, true, "Home",
+                           { listeningFailed (70000) }, false },
+        InstructionsCase { "BoundWithoutAddresses", 9001, "", 9001, true, "Home",
+                           { listeningFailed (9001) }, false },
+        InstructionsCase { "DiscoveryUnboundWhileListening", 9001, "192.168.1.20", 9001, false, "Home",
+                           discoveryFailed, false },
+        InstructionsCase { "DiscoveryUnboundNotListening", -1, "", 0, false, "Home",
+                           discoveryFailed, false }
+    ), [] (const auto& info) { return std::string (info.param.name); });
+
+    TEST (ConnectionInstructions, EditorGetsTheTextAndKeepsItsRegularFont)
+    {
+        juce::String text;
+        float heightAfter = 0;
+        juce::String styleAfter;
+
+        testsupport::runOnMessageThread ([&]
+        {
+            juce::TextEditor editor;
+            editor.setMultiLine (true);
+            editor.setFont (juce::Font (14.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
+            editor.setText ("old text");
+
+            writeInstructionRuns (editor, { { "1. connect to ", false }, { "HomeNet", true },
+                                            { "\n2. select ", false }, { "PC1", true } });
+            text = editor.getText();
+            heightAfter = editor.getFont().getHeight();
+            styleAfter = editor.getFont().getTypefaceStyle();
+        });
+
+        EXPECT_EQ (text, "1. connect to HomeNet\n2. select PC1");
+        EXPECT_FLOAT_EQ (heightAfter, 14.0f);
+        EXPECT_EQ (styleAfter, "Regular");
+    }
+
+    TEST (ConnectionInstructions, UpdateLooksUpTheNetworkAndThisComputersName)
+    {
+        testsupport::FakeTools fakes;
+        fakes.set ("FAKE_NMCLI_ACTIVE", "Home:802-11-wireless\\n");
+        fakes.setNmcliDetails ("Home", "infrastructure", "HomeNet");
+        fakes.set ("FAKE_NETSH_OUT", "HomeNet");   // for a Windows build, through the fake PowerShell
+        fakes.set ("FAKE_STATUS_OUT", "Off");
+
+        juce::String text;
+        testsupport::runOnMessageThread ([&]
+        {
+            juce::TextEditor editor;
+            editor.setMultiLine (true);
+            updateConnectionInstructions (editor, 9001, "10.0.0.2", 9001, true);
+            text = editor.getText();
+        });
+
+        EXPECT_EQ (text, step1Named + "HomeNet" + step2 + getComputerName());
+    }
+}
