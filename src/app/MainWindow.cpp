@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "app/CommandIDs.h"
-#include "app/Constants.h"
+#include "app/ProgramCommands.h"
 
 namespace
 {
@@ -66,29 +65,15 @@ juce::ApplicationCommandTarget* Application::MainWindow::getNextCommandTarget()
 
 void Application::MainWindow::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
-    commands.add (CommandIDs::about, CommandIDs::getSupport);
+    getProgramCommands (commands);
 }
 
 void Application::MainWindow::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    if (commandID == CommandIDs::about)
-        result.setInfo ("About", "Provides information about the app", "Help", 0);
-    else if (commandID == CommandIDs::getSupport)
-        result.setInfo ("Get Support", "Go to customer support web page in browser", "Help", 0);
+    getProgramCommandInfo (commandID, result);
 }
 
 bool Application::MainWindow::perform (const juce::ApplicationCommandTarget::InvocationInfo& info)
 {
-    switch (info.commandID)
-    {
-        case CommandIDs::about:
-            return true;   // the menu model opens the About dialog
-
-        case CommandIDs::getSupport:
-            openWebPage (juce::URL (supportPageAddress));
-            return true;
-
-        default:
-            return false;
-    }
+    return performProgramCommand (info.commandID, openWebPage);
 }

@@ -1,0 +1,55 @@
+#include "app/AboutView.h"
+
+#include "ui/ColourSchemes.h"
+
+#include <BinaryData.h>
+
+juce::String AboutView::rightsNotice (int year)
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + juce::String (year) + " Kalvetrix LLC. All rights reserved.";
+}
+
+juce::String AboutView::applicationName()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        return app->getApplicationName();
+
+    return "Tessaline";
+}
+
+juce::String AboutView::applicationVersion()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        return app->getApplicationVersion();
+
+    return "1.0.0";
+}
+
+void AboutView::paint (juce::Graphics& g)
+{
+    using UI = juce::LookAndFeel_V4::ColourScheme;
+    const auto scheme = getActiveColourScheme();
+
+    g.fillAll (scheme.getUIColour (UI::windowBackground));
+
+    auto area = juce::Rectangle<int> (20, 10, juce::jmax (0, getWidth() - 40), juce::jmax (0, getHeight() - 20));
+
+    const auto iconArea = area.removeFromTop (juce::jmin (area.getHeight(), 68));
+    const auto icon = juce::ImageFileFormat::loadFrom (BinaryData::appicon1024_png, (size_t) BinaryData::appicon1024_pngSize);
+
+    if (icon.isValid())
+        g.drawImage (icon, iconArea.toFloat(), juce::RectanglePlacement::yTop);
+
+    area.removeFromTop (juce::jmin (area.getHeight(), 10));
+
+    g.setColour (scheme.getUIColour (UI::defaultText));
+
+    g.setFont (makeFont (18.0f, "Semibold"));
+    g.drawText (applicationName(), area.removeFromTop (juce::jmin (area.getHeight(), 24)), juce::Justification::centred, false);
+
+    g.setFont (makeFont (14.0f, "Regular"));
+    g.drawText ("Version " + applicationVersion(), area.removeFromTop (juce::jmin (area.getHeight(), 32)), juce::Justification::centred, false);
+
+    g.setFont (makeFont (12.0f, "Light"));
+    g.drawText (rightsNotice (juce::Time::getCurrentTime().getYear()), area, juce::Justification::centred, false);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The About dialog's content: icon, name, version and rights notice, centred on the
+    active scheme's background. Everything is read afresh at every paint.
+*/
+class AboutView : public juce::Component
+{
+public:
+    AboutView() = default;
+
+    void paint (juce::Graphics&) override;
+    void resized() override {}
+
+    /** "© <year> Kalvetrix LLC. All rights reserved." for the given year. */
+    static juce::String rightsNotice (int year);
+
+    /** The running application's name and version, or the program's own when no
+        application object exists (as in a test).
+    */
+    static juce::String applicationName();
+    static juce::String applicationVersion();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (AboutView)
+};

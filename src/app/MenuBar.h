@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/KxMenuBarModel.h"
+
+/** The menu bar at the top of the main component; owns its model. */
+class MenuBar : public juce::MenuBarComponent
+{
+public:
+    explicit MenuBar (juce::ApplicationCommandManager& commandManager);
+    ~MenuBar() override;
+
+    kx::MenuBarModel& getKxModel() noexcept   { return model; }
+
+private:
+    juce::ApplicationCommandManager* commandManager;
+    kx::MenuBarModel model;
+
+    JUCE_DECLARE_NON_COPYABLE (MenuBar)
+};

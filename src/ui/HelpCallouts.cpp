@@ -1,0 +1,41 @@
+#include "ui/HelpCallouts.h"
+
+const char* const loopMidiDownloadPage = "https://www.tobias-erichsen.de/software/loopmidi.html";
+
+const HelpText hotspotHelp {
+    "Wi-Fi Direct Hotspot Help",
+    "For low latency performance, turn on the switch to broadcast a Wi-Fi direct hotspot from your computer and "
+    "connect your VR headset directly to the broadcasted network. This eliminates latency caused by using an external "
+    "Wi-Fi router and allows you to use Kalvetrix without needing external networking hardware." };
+
+const HelpText messageLogHelp {
+    "Message Log Help",
+    "The Message Log shows a history of OSC and MIDI messages sent from the VR app to your computer to control your "
+    "music software (DAW). You can check the log to ensure your control actions in the VR app are being received by "
+    "Tessaline. For example, after setting up the VR connection, if you hit a Hit Zone sphere in the VR app with your "
+    "motion controller, you should see a message appear in the log if the connection is setup properly. You can clear "
+    "all text from the log by clicking the \"Clear\" button." };
+
+const HelpText manualConnectionHelp {
+    "Manual VR Connection Help",
+    "To connect the VR app manually, go into the VR app connection settings and set the IP Address to be one of the IP "
+    "Addresses listed here in the Tessaline manual connection settings. Next, set the UDP Port in the VR app to be the "
+    "UDP Port listed here in Tessaline. Finally, click \"Connect Manually\" in the VR app. To make sure the connection "
+    "worked, hit a Hit Zone in the VR app and you should see a message come into the Message Log in Tessaline. Repeat "
+    "this process for all IP Addresses listed in the Tessaline app manual settings until you are able to get a message "
+    "in the Message Log. Once the connection works, it will be remembered next time you open the apps." };
+
+const HelpText midiOutputHelp {
+    "MIDI Output Help",
+    "Here, you can select MIDI outputs on your computer to control with your actions in VR. If you want to send MIDI to "
+    "your DAW (or multimedia software), make sure to first install loopMIDI (link below). In loopMIDI, create a virtual "
+    "MIDI port with a name of your choosing. Next, in the Tessaline MIDI Output settings, enable the checkbox for the "
+    "virtual MIDI port name you created. Lastly, in your DAW, go to the MIDI settings, and ensure you allow MIDI input "
+    "from the virtual MIDI port you created. If you're using Ableton, make sure \"Remote\" and \"Track\" are set to "
+    "\"On\" for \"Kalvetrix Connect\". Link to download loopMIDI: "
+    "https://www.tobias-erichsen.de/software/loopmidi.html" };
+
+void showHelpCallout (const HelpText& help)
+{
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, help.title, help.text, nullptr, nullptr);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The title and text of one help call-out. */
+struct HelpText
+{
+    const char* title;
+    const char* text;
+};
+
+extern const HelpText hotspotHelp;
+extern const HelpText messageLogHelp;
+extern const HelpText manualConnectionHelp;
+extern const HelpText midiOutputHelp;
+
+/** The loopMIDI download page named at the end of the MIDI output help. */
+extern const char* const loopMidiDownloadPage;
+
+/** Opens a native information box with the help text and one "OK" button; returns at once. */
+void showHelpCallout (const HelpText& help);

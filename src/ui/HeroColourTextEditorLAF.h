@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/LookAndFeelKX.h"
+
+/** The highlighted text box: a faint magenta-to-blue background and a full-strength
+    gradient outline, whether focused or not.
+*/
+class HeroColourTextEditorLAF : public LookAndFeelKX
+{
+public:
+    HeroColourTextEditorLAF() = default;
+
+    void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
+    static constexpr juce::uint32 gradientStart = 0xffff00bf;
+    static constexpr juce::uint32 gradientEnd   = 0xff2faaff;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (HeroColourTextEditorLAF)
+};

@@ -1,0 +1,153 @@
+#include "ui/LookAndFeelKX.h"
+
+#include "ui/ColourSchemes.h"
+#include "ui/DarkMode.h"
+
+LookAndFeelKX::LookAndFeelKX()
+{
+    useProgramTypeface();
+    setColourScheme (isDarkModeActive() ? darkColourScheme : lightColourScheme);
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0x00ffffff));
+}
+
+void LookAndFeelKX::useProgramTypeface()
+{
+    // Set on the default look and feel, through which the framework resolves every font.
+    // On Linux the framework draws nothing at all for a family that is not installed, so
+    // there "Segoe UI" is only asked for where it exists; otherwise the default face stays.
+   #if JUCE_WINDOWS
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("Segoe UI");
+   #else
+    static const bool installed = juce::Font::findAllTypefaceNames().contains ("Segoe UI");
+
+    if (installed)
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("Segoe UI");
+   #endif
+}
+
+juce::Path LookAndFeelKX::getTickShape (float height)
+{
+    juce::Path shape;
+    shape.addRoundedRectangle (0.0f, 0.0f, height, height, 4.0f);
+    return shape;
+}
+
+void LookAndFeelKX::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
+                                 bool ticked, bool, bool, bool)
+{
+    g.setColour (component.findColour (juce::ToggleButton::tickDisabledColourId));
+    g.drawRoundedRectangle (x, y, w, h, 4.0f, 1.0f);
+
+    const juce::Rectangle<float> inner (x + 2.0f, y + 2.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 4.0f));
+
+    if (! ticked || inner.isEmpty())
+        return;
+
+    g.setColour (component.findColour (juce::ToggleButton::tickColourId));
+    const auto tick = getTickShape (h);
+    g.fillPath (tick, tick.getTransformToScaleToFit (inner, false));
+}
+
+void LookAndFeelKX::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr)
+    {
+        g.setColour (editor.findColour (juce::TextEditor::backgroundColourId));
+        g.fillRect (0, 0, width, height);
+
+        if (width > 0)
+        {
+            g.setColour (editor.findColour (juce::TextEditor::outlineColourId));
+            g.fillRect (0, height - 1, width, 1);
+        }
+
+        return;
+    }
+
+    juce::Colour fill;
+
+    if (isDarkModeActive())
+    {
+        fill = editor.findColour (juce::TextEditor::backgroundColourId);
+    }
+    else
+    {
+        editor.applyColourToAllText (juce::Colours::black);
+        fill = juce::Colours::white;
+    }
+
+    g.setColour (fill);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 6.0f);
+}
+
+void LookAndFeelKX::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr || ! editor.isEnabled())
+        return;
+
+    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
+    g.drawRoundedRectangle (2.0f, 2.0f, (float) width - 4.0f, (float) height - 4.0f, 6.0f, 4.0f);
+}
+
+void LookAndFeelKX::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.setColour (getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::windowBackground));
+    g.fillRect (0, 0, width, height);
+}
+
+juce::Font LookAndFeelKX::getPopupMenuFont()
+{
+    return makeFont (20.0f, "Regular");
+}
+
+int LookAndFeelKX::getPopupMenuBorderSize()
+{
+    return 0;
+}
+
+void LookAndFeelKX::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto drawText = [&]
+    {
+        const auto font = getLabelFont (label);
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (font);
+
+        const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
+                          juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
+                          label.getMinimumHorizontalScale());
+    };
+
+    if (label.isEditableOnSingleClick() || label.isEditableOnDoubleClick())
+    {
+        const bool dark = isDarkModeActive();
+        const auto width = (float) label.getWidth(), height = (float) label.getHeight();
+
+        g.setColour (dark ? juce::Colour (0x0dffffff) : juce::Colours::white);
+        g.fillRoundedRectangle (0.0f, 0.0f, width, height, 4.0f);
+        g.setColour (dark ? juce::Colour (0x0dffffff) : juce::Colour (0xffacacac));
+        g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, height - 2.0f), 4.0f, 1.0f);
+
+        if (! label.isBeingEdited())
+            drawText();
+
+        return;
+    }
+
+    if (! label.isBeingEdited())
+    {
+        drawText();
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+    }
+
+    g.drawRect (label.getLocalBounds());
+}

@@ -1,0 +1,143 @@
+#include "app/AboutView.h"
+#include "app/CommandIDs.h"
+#include "app/MenuBar.h"
+#include "app/ProgramCommands.h"
+#include "support/MessageThread.h"
+#include "support/Pixels.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::argbAt;
+using testsupport::runOnMessageThread;
+
+namespace
+{
+    juce::Image paintAbout (bool dark)
+    {
+        juce::Image image;
+        runOnMessageThread ([&]
+        {
+            testsupport::ScopedDarkMode mode (dark);
+            AboutView view;
+            view.setBounds (0, 0, 280, 180);
+            image = testsupport::paintToImage (280, 180, [&] (juce::Graphics& g) { view.paint (g); });
+        });
+        return image;
+    }
+
+    TEST (AboutView, PaintsTheSchemeBackgroundIconAndTextsInTheirPlaces)
+    {
+        for (const bool dark : { true, false })
+        {
+            const auto image = paintAbout (dark);
+            const auto background = juce::Colour (dark ? 0xff373337 : 0xffefefef);
+
+            EXPECT_EQ (image.getPixelAt (2, 2), background);
+            EXPECT_EQ (image.getPixelAt (277, 177), background);
+
+            // The icon is 68 x 68 at (106, 10): drawn inside, nothing beside it.
+            EXPECT_GT (testsupport::countPixelsOtherThan (image, { 106, 10, 68, 68 }, background), 68 * 68 / 3);
+            EXPECT_EQ (testsupport::countPixelsOtherThan (image, { 20, 10, 84, 68 }, background), 0);
+            EXPECT_EQ (testsupport::countPixelsOtherThan (image, { 176, 10, 84, 68 }, background), 0);
+            EXPECT_EQ (testsupport::countPixelsOtherThan (image, { 0, 78, 280, 10 }, background), 0);   // the gap
+
+            // Title, version and notice each draw in their own strip.
+            EXPECT_GT (testsupport::countPixelsOtherThan (image, { 20, 88, 240, 24 }, background), 30);
+            EXPECT_GT (testsupport::countPixelsOtherThan (image, { 20, 112, 240, 32 }, background), 30);
+            EXPECT_GT (testsupport::countPixelsOtherThan (image, { 20, 144, 240, 26 }, background), 30);
+        }
+    }
+
+    TEST (AboutView, RightsNoticeNamesTheMakerAndTheYear)
+    {
+        const auto year = juce::Time::getCurrentTime().getYear();
+        const auto notice = AboutView::rightsNotice (year);
+
+        EXPECT_TRUE (notice.contains (juce::String (year)));
+        EXPECT_TRUE (notice.contains ("Kalvetrix"));
+    }
+
+    /** Offers the program's commands the way the main window does. */
+    struct CommandTarget : juce::ApplicationCommandTarget
+    {
+        juce::ApplicationCommandTarget* getNextCommandTarget() override                  { return nullptr; }
+        void getAllCommands (juce::Array<juce::CommandID>& c) override                   { getProgramCommands (c); }
+        void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& i) override { getProgramCommandInfo (id, i); }
+        bool perform (const InvocationInfo& info) override                               { return performProgramCommand (info.commandID, open); }
+
+        std::function<void (const juce::URL&)> open;
+    };
+
+    TEST (MenuBar, HelpMenuHoldsAboutThenGetSupportWithoutShortcuts)
+    {
+        juce::StringArray names, items, shortcuts;
+
+        runOnMessageThread ([&]
+        {
+            juce::ApplicationCommandManager commands;
+            CommandTarget target;
+            commands.registerAllCommandsForTarget (&target);
+            commands.setFirstCommandTarget (&target);
+
+            MenuBar bar (commands);
+            names = bar.getKxModel().getMenuBarNames();
+
+            auto menu = bar.getKxModel().getMenuForIndex (0, "Help");
+
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            {
+                items.add (it.getItem().text);
+                shortcuts.add (it.getItem().shortcutKeyDescription);
+            }
+
+            EXPECT_EQ (bar.getKxModel().getMenuForIndex (1, "Other").getNumItems(), 0);
+            commands.setFirstCommandTarget (nullptr);
+        });
+
+        EXPECT_EQ (names, juce::StringArray { "Help" });
+        EXPECT_EQ (items, (juce::StringArray { "About", "Get Support" }));
+        EXPECT_EQ (shortcuts, (juce::StringArray { "", "" }));
+    }
+
+    TEST (MenuBar, GetSupportOpensTheSupportPageAndAboutOpensTheDialog)
+    {
+        juce::StringArray opened;
+        int aboutDialogs = 0;
+
+        runOnMessageThread ([&]
+        {
+            juce::ApplicationCommandManager commands;
+            CommandTarget target;
+            target.open = [&] (const juce::URL& url) { opened.add (url.toString (false)); };
+            commands.registerAllCommandsForTarget (&target);
+            commands.setFirstCommandTarget (&target);
+
+            EXPECT_TRUE (commands.invokeDirectly (CommandIDs::about, false));
+            EXPECT_TRUE (opened.isEmpty());
+            EXPECT_TRUE (commands.invokeDirectly (CommandIDs::getSupport, false));
+
+            MenuBar bar (commands);
+            bar.getKxModel().openAboutDialog = [&] { ++aboutDialogs; };
+            bar.getKxModel().menuItemSelected (CommandIDs::getSupport, 0);
+            bar.getKxModel().menuItemSelected (CommandIDs::about, 0);
+
+            juce::DialogWindow::LaunchOptions options;
+            {
+                testsupport::ScopedDarkMode dark (true);
+                kx::MenuBarModel::prepareAboutDialog (options);
+            }
+            EXPECT_EQ (options.dialogTitle, "About");
+            EXPECT_EQ (options.dialogBackgroundColour.getARGB(), 0xff373337u);
+            EXPECT_TRUE (options.escapeKeyTriggersCloseButton);
+            EXPECT_FALSE (options.resizable);
+            ASSERT_NE (options.content.get(), nullptr);
+            EXPECT_EQ (options.content->getBounds(), juce::Rectangle<int> (0, 0, 280, 180));
+
+            commands.setFirstCommandTarget (nullptr);
+        });
+
+        EXPECT_EQ (opened, juce::StringArray { "https://www.kalvetrix.com/support" });
+        EXPECT_EQ (aboutDialogs, 1);
+        EXPECT_FALSE (performProgramCommand (3, {}));
+    }
+}

@@ -1,0 +1,20 @@
+#include "ui/HelpCallouts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    TEST (HelpCallouts, TitlesAndTextsKeepTheirWordsAndQuotationMarks)
+    {
+        EXPECT_STREQ (hotspotHelp.title, "Wi-Fi Direct Hotspot Help");
+        EXPECT_STREQ (messageLogHelp.title, "Message Log Help");
+        EXPECT_STREQ (manualConnectionHelp.title, "Manual VR Connection Help");
+        EXPECT_STREQ (midiOutputHelp.title, "MIDI Output Help");
+
+        EXPECT_TRUE (juce::String (messageLogHelp.text).endsWith ("by clicking the \"Clear\" button."));
+        EXPECT_TRUE (juce::String (manualConnectionHelp.text).contains ("click \"Connect Manually\" in the VR app"));
+        EXPECT_TRUE (juce::String (midiOutputHelp.text).contains ("make sure \"Remote\" and \"Track\" are set to \"On\" for \"Kalvetrix Connect\"."));
+        EXPECT_TRUE (juce::String (midiOutputHelp.text).endsWith (juce::String ("Link to download loopMIDI: ") + loopMidiDownloadPage));
+        EXPECT_TRUE (juce::String (hotspotHelp.text).startsWith ("For low latency performance, turn on the switch"));
+    }
+}
