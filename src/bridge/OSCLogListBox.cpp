@@ -1,0 +1,182 @@
+#include "bridge/OSCLogListBox.h"
+
+#include "ui/ColourSchemes.h"
+
+namespace
+{
+    juce::String invalidPacketLine (int size)
+    {
+        return "- (" + juce::String (size) + "bytes with invalid format)";
+    }
+
+    /** Posts the line to the message thread, where it is added only if the log still
+        exists. Holds nothing but a weak reference, so it may outlive the log.
+    */
+    void postInvalidPacketLine (std::weak_ptr<OSCLogListBox*> log, int size)
+    {
+        juce::MessageManager::callAsync ([log = std::move (log), size]
+        {
+            if (const auto alive = log.lock())
+                (*alive)->addLine (invalidPacketLine (size));
+        });
+    }
+}
+
+OSCLogListBox::OSCLogListBox()
+    : juce::ListBox ({}, nullptr),
+      self (std::make_shared<OSCLogListBox*> (this))
+{
+    lines.ensureStorageAllocated (maxLines);
+    setModel (this);
+    setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
+}
+
+OSCLogListBox::~OSCLogListBox()
+{
+    self.reset();
+    cancelPendingUpdate();
+}
+
+juce::String OSCLogListBox::getIndentationString (int level)
+{
+    return juce::String().paddedRight (' ', 2 * juce::jmax (0, level));
+}
+
+void OSCLogListBox::addOSCMessage (const juce::OSCMessage& message, int level)
+{
+    addLine (getIndentationString (level) + "- osc message, address = '" + message.getAddressPattern().toString()
+             + "', " + juce::String (message.size()) + " argument(s)");
+
+    for (const auto& argument : message)
+        addOSCMessageArgument (argument, level + 1);
+
+    triggerAsyncUpdate();
+}
+
+void OSCLogListBox::addOSCMessageArgument (const juce::OSCArgument& argument, int level)
+{
+    juce::String typeName, value;
+
+    if (argument.isFloat32())
+    {
+        typeName = "float32";
+        value = juce::String (argument.getFloat32());
+    }
+    else if (argument.isInt32())
+    {
+        typeName = "int32";
+        value = juce::String (argument.getInt32());
+    }
+    else if (argument.isString())
+    {
+        typeName = "string";
+        value = argument.getString();
+    }
+    else if (argument.isBlob())
+    {
+        typeName = "blob";
+        const auto& blob = argument.getBlob();
+        value = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()), (int) blob.getSize());
+    }
+    else
+    {
+        typeName = "(unknown)";
+    }
+
+    addLine (getIndentationString (level + 1) + "- " + typeName.paddedRight (' ', 12) + value);
+}
+
+void OSCLogListBox::addOSCBundle (const juce::OSCBundle& bundle, int level)
+{
+    // "Immediately" is no point in time: converted, it prints as a broken date before 1970.
+    const auto& timeTag = bundle.getTimeTag();
+    addLine (getIndentationString (level) + "- osc bundle, time tag = "
+             + (timeTag.isImmediately() ? juce::String ("immediately")
+                                        : timeTag.toTime().toString (true, true, true, true)));
+
+    for (const auto& element : bundle)
+    {
+        if (element.isMessage())
+            addOSCMessage (element.getMessage(), level + 1);
+        else if (element.isBundle())
+            addOSCBundle (element.getBundle(), level + 1);
+    }
+
+    triggerAsyncUpdate();
+}
+
+void OSCLogListBox::addInvalidOSCPacket (const char*, int dataSize)
+{
+    postInvalidPacketLine (self, dataSize);
+}
+
+std::function<void (const char*, int)> OSCLogListBox::createInvalidPacketReporter()
+{
+    return [log = std::weak_ptr<OSCLogListBox*> (self)] (const char*, int dataSize)
+    {
+        postInvalidPacketLine (log, dataSize);
+    };
+}
+
+void OSCLogListBox::clear()
+{
+    lines.clearQuick();
+    nextIndex = 0;
+    firstIndex = 0;
+    isFull = false;
+    triggerAsyncUpdate();
+}
+
+void OSCLogListBox::addLine (const juce::String& text)
+{
+    if (lines.size() < maxLines)
+        lines.add (text);
+    else
+        lines.set (nextIndex, text);
+
+    nextIndex = (nextIndex + 1) % maxLines;
+
+    if (isFull)
+        firstIndex = (firstIndex + 1) % maxLines;
+
+    if (lines.size() == maxLines)
+        isFull = true;
+
+    triggerAsyncUpdate();
+}
+
+juce::String OSCLogListBox::getLine (int row) const
+{
+    if (! juce::isPositiveAndBelow (row, lines.size()))
+        return {};
+
+    return lines[(row + firstIndex) % maxLines];
+}
+
+int OSCLogListBox::getNumRows()
+{
+    return lines.size();
+}
+
+void OSCLogListBox::paint (juce::Graphics& g)
+{
+    fillRoundedListBackground (g, getLocalBounds());
+}
+
+void OSCLogListBox::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool)
+{
+    if (! juce::isPositiveAndBelow (rowNumber, lines.size()))
+        return;
+
+    g.setColour (getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
+    g.drawText (getLine (rowNumber),
+                juce::Rectangle<float> (4.0f, 0.0f, (float) juce::jmax (0, width - 8), (float) juce::jmax (0, height)),
+                juce::Justification::centredLeft, true);
+}
+
+void OSCLogListBox::handleAsyncUpdate()
+{
+    updateContent();
+    scrollToEnsureRowIsOnscreen (lines.size() - 1);
+    repaint();
+}

@@ -1,0 +1,163 @@
+#include "ui/ConnectionSettingsView.h"
+
+#include "ui/ColourSchemes.h"
+#include "ui/DarkMode.h"
+#include "ui/HelpButton.h"
+#include "ui/HelpCallouts.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+
+juce::String normalisePortText (const juce::String& text)
+{
+    if (text == "0")
+        return "0";
+
+    if (! text.containsOnly ("0123456789"))
+        return "0";
+
+    return text.trimCharactersAtStart ("0");
+}
+
+ConnectionSettingsView::ConnectionSettingsView()
+{
+    titleLabel.setText ("Manual VR Connection Settings", juce::dontSendNotification);
+    titleLabel.setJustificationType (juce::Justification::topLeft);
+
+    const bool dark = isDarkModeActive();
+    setUpImageButton (showButton,
+                      dark ? BinaryData::icon_arrow_right_dark_png : BinaryData::icon_arrow_right_light_png,
+                      dark ? BinaryData::icon_arrow_right_dark_pngSize : BinaryData::icon_arrow_right_light_pngSize,
+                      dark ? BinaryData::icon_arrow_down_dark_png : BinaryData::icon_arrow_down_light_png,
+                      dark ? BinaryData::icon_arrow_down_dark_pngSize : BinaryData::icon_arrow_down_light_pngSize);
+    showButton.setEdgeIndent (0);
+    showButton.setClickingTogglesState (true);
+    showButton.setToggleState (false, juce::dontSendNotification);
+    showButton.onClick = [this] { setShowSettings (showButton.getToggleState()); };
+
+    setUpHelpButton (helpButton);
+    helpButton.setEdgeIndent (0);
+    helpButton.onClick = [] { showHelpCallout (manualConnectionHelp); };
+
+    const auto bodyFont = makeFont (16.0f, "Regular");
+
+    ipAddressesLabel.setText ("IP Addresses", juce::dontSendNotification);
+    ipAddressesLabel.setFont (bodyFont);
+    ipAddressesLabel.setBorderSize ({});
+    ipAddressesLabel.setJustificationType (juce::Justification::topLeft);
+
+    ipAddressesEditor.setLineSpacing (1.5f);
+    ipAddressesEditor.setReadOnly (true);
+    ipAddressesEditor.setMultiLine (true, true);
+    ipAddressesEditor.setCaretVisible (false);
+    ipAddressesEditor.setScrollbarsShown (true);
+    ipAddressesEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ffffff));
+    ipAddressesEditor.setFont (bodyFont);
+
+    portLabel.setText ("UDP Port", juce::dontSendNotification);
+    portLabel.setFont (bodyFont);
+    portLabel.setBorderSize ({});
+    portLabel.setJustificationType (juce::Justification::topLeft);
+
+    portValueLabel.setFont (bodyFont);
+    portValueLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    portValueLabel.setEditable (true, true, true);
+    portValueLabel.onTextChange = [this]
+    {
+        portValueLabel.setText (normalisePortText (portValueLabel.getText()), juce::dontSendNotification);
+
+        if (onPortChanged)
+            onPortChanged (getPort());
+    };
+
+    for (auto* body : std::initializer_list<juce::Component*> { &ipAddressesLabel, &ipAddressesEditor, &portLabel, &portValueLabel })
+        addChildComponent (body);
+
+    addAndMakeVisible (titleLabel);
+    addAndMakeVisible (showButton);
+    addAndMakeVisible (helpButton);
+}
+
+ConnectionSettingsView::~ConnectionSettingsView() = default;
+
+void ConnectionSettingsView::setAddressesText (const juce::String& text)
+{
+    ipAddressesEditor.setText (text, false);
+    resized();
+}
+
+int ConnectionSettingsView::getPort() const
+{
+    // atoi's result is undefined past the int range; this saturates instead.
+    const auto text = portValueLabel.getText();
+    auto p = text.getCharPointer();
+
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+
+    juce::int64 value = 0;
+
+    while (p.isDigit())
+    {
+        value = juce::jmin ((juce::int64) std::numeric_limits<int>::max() + 1, value * 10 + (p.getAndAdvance() - '0'));
+    }
+
+    if (negative)
+        return (int) juce::jmax ((juce::int64) std::numeric_limits<int>::min(), -value);
+
+    return (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(), value);
+}
+
+void ConnectionSettingsView::setPortText (const juce::String& text)
+{
+    portValueLabel.setText (text, juce::dontSendNotification);
+}
+
+void ConnectionSettingsView::setShowSettings (bool shown)
+{
+    for (auto* body : std::initializer_list<juce::Component*> { &ipAddressesLabel, &ipAddressesEditor, &portLabel, &portValueLabel })
+        body->setVisible (shown);
+
+    settingsShown = shown;
+    showButton.setToggleState (shown, juce::dontSendNotification);
+
+    if (onSettingsToggled)
+        onSettingsToggled();
+}
+
+void ConnectionSettingsView::resized()
+{
+    titleLabel.setFont (makeFont (22.0f, "Semibold"));
+
+    auto area = getLocalBounds();
+    auto titleRow = area.removeFromTop (juce::jmin (area.getHeight(), 22 + 5));
+    showButton.setBounds (titleRow.removeFromLeft (juce::jmin (titleRow.getWidth(), 25)));
+    helpButton.setBounds (titleRow.removeFromRight (juce::jmin (titleRow.getWidth(), 25)));
+    titleLabel.setBounds (titleRow);
+
+    area.removeFromTop (juce::jmin (area.getHeight(), 5));
+    area.removeFromLeft (juce::jmin (area.getWidth(), 31));
+
+    const auto addressWidth = (int) std::ceil (ipAddressesEditor.getFont().getStringWidthFloat ("255.255.255.255")) + 28;
+    auto addressColumn = area.removeFromLeft (juce::jmin (area.getWidth(), addressWidth));
+    area.removeFromLeft (juce::jmin (area.getWidth(), 10));
+
+    const auto portWidth = (int) std::ceil (portValueLabel.getFont().getStringWidthFloat ("65,535")) + 20;
+    auto portColumn = area.removeFromLeft (juce::jmin (area.getWidth(), portWidth));
+
+    const auto labelHeight = (int) (ipAddressesLabel.getFont().getHeight() + 8.0f);
+    ipAddressesLabel.setBounds (addressColumn.removeFromTop (juce::jmin (addressColumn.getHeight(), labelHeight)));
+    ipAddressesEditor.setBounds (addressColumn.getX(), addressColumn.getY(), addressColumn.getWidth(),
+                                 (int) (ipAddressesEditor.getFont().getHeight() * 4.0f + 12.0f));
+
+    const auto portLabelHeight = (int) (portLabel.getFont().getHeight() + 8.0f);
+    portLabel.setBounds (portColumn.removeFromTop (juce::jmin (portColumn.getHeight(), portLabelHeight)));
+    const auto valueHeight = (int) (portValueLabel.getFont().getHeight() + 8.0f);
+    portValueLabel.setBounds (portColumn.removeFromTop (juce::jmin (portColumn.getHeight(), valueHeight)));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The port-text rule: text that is not all digits becomes "0"; leading zeros go
+    ("09100" gives "9100", "000" gives ""); "0" stays "0". No upper limit.
+*/
+juce::String normalisePortText (const juce::String& text);
+
+/** The collapsible "Manual VR Connection Settings" panel: the PC's IPv4 addresses and the
+    UDP port, which the user can edit. It talks to no network; its owner fills it in and
+    reacts to its two callbacks.
+*/
+class ConnectionSettingsView : public juce::Component
+{
+public:
+    ConnectionSettingsView();
+    ~ConnectionSettingsView() override;
+
+    void resized() override;
+
+    void setAddressesText (const juce::String& text);
+
+    /** The port text as an integer: leading digits, 0 when empty, saturating at the
+        largest int instead of overflowing.
+    */
+    int getPort() const;
+
+    /** Sets the port text without raising onPortChanged. */
+    void setPortText (const juce::String& text);
+    juce::String getPortText() const    { return portValueLabel.getText(); }
+
+    void setShowSettings (bool shown);
+    bool areSettingsShown() const noexcept  { return settingsShown; }
+
+    std::function<void (int)> onPortChanged;
+    std::function<void()> onSettingsToggled;
+
+    // For the owner's layout and for tests.
+    juce::Label& getTitleLabel() noexcept                   { return titleLabel; }
+    juce::DrawableButton& getShowButton() noexcept          { return showButton; }
+    juce::DrawableButton& getHelpButton() noexcept          { return helpButton; }
+    juce::Label& getAddressesLabel() noexcept               { return ipAddressesLabel; }
+    juce::TextEditor& getAddressesEditor() noexcept         { return ipAddressesEditor; }
+    juce::Label& getPortLabel() noexcept                    { return portLabel; }
+    juce::Label& getPortValueLabel() noexcept               { return portValueLabel; }
+
+private:
+    bool settingsShown = false;
+    juce::Label titleLabel;
+    juce::DrawableButton showButton { "Show Connection Settings", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton helpButton { "Help with Manual VR Connection Settings", juce::DrawableButton::ImageFitted };
+    juce::Label ipAddressesLabel;
+    juce::TextEditor ipAddressesEditor;
+    juce::Label portLabel;
+    juce::Label portValueLabel;
+
+    JUCE_DECLARE_NON_COPYABLE (ConnectionSettingsView)
+};

@@ -1,0 +1,172 @@
+#include "ui/MidiDeviceSelector.h"
+
+#include "ui/ColourSchemes.h"
+#include "ui/HelpButton.h"
+#include "ui/HelpCallouts.h"
+
+juce::String MidiDeviceSelector::aliasRowName()
+{
+    return juce::translate ("Virtual MIDI Output (to DAW)");
+}
+
+MidiDeviceSelector::MidiDeviceSelector (MidiDeviceManager& deviceManagerToUse, const juce::String& virtualOutputNameToUse)
+    : deviceManager (deviceManagerToUse),
+      virtualOutputName (virtualOutputNameToUse)
+{
+    midiOutputsList = std::make_unique<MidiOutputSelectorComponentListBox> (deviceManager, virtualOutputName);
+    addAndMakeVisible (*midiOutputsList);
+
+    midiOutputLabel = std::make_unique<juce::Label> ("lm", juce::translate ("MIDI Output"));
+    midiOutputLabel->setFont (makeFont (22.0f, "Semibold"));
+    midiOutputLabel->setJustificationType (juce::Justification::topLeft);
+    addAndMakeVisible (*midiOutputLabel);
+
+    midiOutputHelpButton = std::make_unique<juce::DrawableButton> ("Help with MIDI Output", juce::DrawableButton::ImageFitted);
+    setUpHelpButton (*midiOutputHelpButton);
+    midiOutputHelpButton->onClick = [] { showHelpCallout (midiOutputHelp); };
+    addAndMakeVisible (*midiOutputHelpButton);
+
+    deviceManager.addChangeListener (this);
+    refresh();
+    resized();
+}
+
+MidiDeviceSelector::~MidiDeviceSelector()
+{
+    deviceManager.removeChangeListener (this);
+    midiOutputHelpButton.reset();
+    midiOutputLabel.reset();
+    midiOutputsList.reset();
+}
+
+void MidiDeviceSelector::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    refresh();
+    resized();
+}
+
+void MidiDeviceSelector::refresh()
+{
+    midiOutputsList->refreshItems();
+}
+
+void MidiDeviceSelector::resized()
+{
+    const auto font = makeFont (22.0f, "Semibold");
+    midiOutputLabel->setFont (font);
+
+    const auto width = getWidth(), height = getHeight();
+    const auto headerHeight = juce::jmin (height, (int) (font.getHeight() + 10.0f));
+    const auto buttonWidth = juce::jmin (width, 25);
+
+    midiOutputHelpButton->setBounds (width - buttonWidth, 0, buttonWidth, headerHeight);
+    midiOutputLabel->setBounds (0, 0, width - buttonWidth, headerHeight);
+    midiOutputsList->setRowHeight (juce::jmax (1, (int) ((float) itemHeight * 0.7f)));
+    midiOutputsList->setBounds (0, headerHeight, width, height - headerHeight);
+}
+
+//==============================================================================
+MidiDeviceSelector::MidiOutputSelectorComponentListBox::MidiOutputSelectorComponentListBox (MidiDeviceManager& deviceManagerToUse,
+                                                                                            const juce::String& virtualOutputNameToUse)
+    : juce::ListBox ({}, nullptr),
+      deviceManager (deviceManagerToUse),
+      virtualOutputName (virtualOutputNameToUse),
+      items (deviceManagerToUse.getOutputNames())
+{
+    setModel (this);
+    setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
+}
+
+MidiDeviceSelector::MidiOutputSelectorComponentListBox::~MidiOutputSelectorComponentListBox() = default;
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::refreshItems()
+{
+    items = deviceManager.getOutputNames();
+    updateContent();
+    repaint();
+}
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paint (juce::Graphics& g)
+{
+    fillRoundedListBackground (g, getLocalBounds());
+    juce::ListBox::paint (g);
+
+    if (items.isEmpty())
+    {
+        g.setColour (juce::Colours::grey);
+        g.setFont (13.0f);
+        g.drawText (juce::translate ("No MIDI Outputs Available"), 0, 0, getWidth(), getHeight() / 2,
+                    juce::Justification::centred, true);
+    }
+}
+
+int MidiDeviceSelector::MidiOutputSelectorComponentListBox::getNumRows()
+{
+    return items.size();
+}
+
+juce::String MidiDeviceSelector::MidiOutputSelectorComponentListBox::keyNameForRow (int row) const
+{
+    const auto& name = items[row];
+    return name == aliasRowName() ? virtualOutputName : name;
+}
+
+int MidiDeviceSelector::MidiOutputSelectorComponentListBox::getTickX() const
+{
+    return getRowHeight();
+}
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paintListBoxItem (int row, juce::Graphics& g,
+                                                                               int width, int height, bool rowIsSelected)
+{
+    if (! juce::isPositiveAndBelow (row, items.size()))
+        return;
+
+    if (rowIsSelected)
+        g.fillAll (findColour (juce::TextEditor::highlightColourId));
+
+    const bool ticked = deviceManager.isMidiOutputEnabled (keyNameForRow (row));
+    const auto tickSize = (float) height * 0.75f;
+
+    getLookAndFeel().drawTickBox (g, *this, (float) getTickX() - tickSize, ((float) height - tickSize) * 0.5f,
+                                  tickSize, tickSize, ticked, true, true, false);
+
+    g.setFont (makeFont (18.0f, "Regular"));
+    g.setColour (findColour (juce::ListBox::textColourId, true));
+
+    const auto left = juce::jmin (width, (int) ((float) height * 0.5f + (float) getTickX()));
+    g.drawText (items[row], juce::Rectangle<float> ((float) left, -1.0f, (float) (width - left), (float) height),
+                juce::Justification::centredLeft, true);
+}
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::listBoxItemClicked (int row, const juce::MouseEvent& e)
+{
+    clickedAt (row, e.x);
+}
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::clickedAt (int row, int x)
+{
+    selectRow (row);
+
+    if (x < getTickX())
+        flipEnablement (row);
+}
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
+{
+    flipEnablement (row);
+}
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::returnKeyPressed (int lastRowSelected)
+{
+    flipEnablement (lastRowSelected);
+}
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::flipEnablement (int row)
+{
+    if (! juce::isPositiveAndBelow (row, items.size()))
+        return;
+
+    const auto key = keyNameForRow (row);
+    deviceManager.setMidiOutputEnabled (key, ! deviceManager.isMidiOutputEnabled (key));
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "bridge/MidiDeviceManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The MIDI output panel: a heading, a help button and a list of the system's outputs,
+    each with a tick box that opens or closes it through the MIDI device manager.
+    The list follows the manager through its change messages.
+*/
+class MidiDeviceSelector : public juce::Component,
+                           private juce::ChangeListener
+{
+public:
+    class MidiOutputSelectorComponentListBox;
+
+    MidiDeviceSelector (MidiDeviceManager& deviceManager, const juce::String& virtualOutputName);
+    ~MidiDeviceSelector() override;
+
+    void resized() override;
+
+    MidiOutputSelectorComponentListBox& getList() noexcept  { return *midiOutputsList; }
+    juce::Label& getHeading() noexcept                       { return *midiOutputLabel; }
+    juce::DrawableButton& getHelpButton() noexcept           { return *midiOutputHelpButton; }
+
+    /** The name shown for a device that stands for the program's virtual output. */
+    static juce::String aliasRowName();
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void refresh();
+
+    MidiDeviceManager& deviceManager;
+    const int itemHeight = 32;
+    std::unique_ptr<MidiOutputSelectorComponentListBox> midiOutputsList;
+    std::unique_ptr<juce::Label> midiOutputLabel;
+    std::unique_ptr<juce::DrawableButton> midiOutputHelpButton;
+    const juce::String virtualOutputName;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiDeviceSelector)
+};
+
+class MidiDeviceSelector::MidiOutputSelectorComponentListBox : public juce::ListBox,
+                                                               private juce::ListBoxModel
+{
+public:
+    MidiOutputSelectorComponentListBox (MidiDeviceManager& deviceManager, const juce::String& virtualOutputName);
+    ~MidiOutputSelectorComponentListBox() override;
+
+    void paint (juce::Graphics&) override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool rowIsSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
+    void returnKeyPressed (int lastRowSelected) override;
+
+    /** A click at x within a row: selects it, and toggles it when left of the tick's end. */
+    void clickedAt (int row, int x);
+
+    void flipEnablement (int row);
+    int getTickX() const;
+
+    /** Re-reads the system's outputs and repaints. */
+    void refreshItems();
+
+    const juce::StringArray& getItems() const noexcept   { return items; }
+
+private:
+    juce::String keyNameForRow (int row) const;
+
+    MidiDeviceManager& deviceManager;
+    const juce::String virtualOutputName;
+    juce::StringArray items;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiOutputSelectorComponentListBox)
+};

@@ -1,0 +1,218 @@
+#include "bridge/OSCLogListBox.h"
+#include "support/MessageThread.h"
+#include "support/OscBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <regex>
+#include <thread>
+
+using testsupport::message;
+using testsupport::runOnMessageThread;
+
+namespace
+{
+    juce::StringArray rowsOf (OSCLogListBox& log)
+    {
+        juce::StringArray rows;
+
+        for (int row = 0; row < log.getNumRows(); ++row)
+            rows.add (log.getLine (row));
+
+        return rows;
+    }
+
+    /** Runs the steps on a fresh log on the message thread and returns its rows. */
+    juce::StringArray logAfter (const std::function<void (OSCLogListBox&)>& steps)
+    {
+        juce::StringArray rows;
+        runOnMessageThread ([&]
+        {
+            OSCLogListBox log;
+            steps (log);
+            rows = rowsOf (log);
+        });
+        return rows;
+    }
+
+    TEST (OSCLogListBox, RingKeepsTheNewest200LinesOldestOnTop)
+    {
+        runOnMessageThread ([]
+        {
+            OSCLogListBox log;
+
+            for (int i = 0; i < 200; ++i)
+                log.addLine ("line " + juce::String (i));
+
+            EXPECT_EQ (log.getNumRows(), 200);
+            EXPECT_EQ (log.getLine (0), "line 0");
+            EXPECT_EQ (log.getLine (199), "line 199");
+
+            log.addLine ("line 200");
+            EXPECT_EQ (log.getNumRows(), 200);
+            EXPECT_EQ (log.getLine (0), "line 1");
+            EXPECT_EQ (log.getLine (199), "line 200");
+
+            for (int i = 201; i < 650; ++i)
+                log.addLine ("line " + juce::String (i));
+
+            EXPECT_EQ (log.getLine (0), "line 450");
+            EXPECT_EQ (log.getLine (199), "line 649");
+
+            log.clear();
+            EXPECT_EQ (log.getNumRows(), 0);
+
+            for (int i = 0; i < 200; ++i)
+                log.addLine ("again " + juce::String (i));
+
+            EXPECT_EQ (log.getNumRows(), 200);
+            EXPECT_EQ (log.getLine (0), "again 0");
+            EXPECT_EQ (log.getLine (199), "again 199");
+            EXPECT_EQ (log.getLine (200), "");
+            EXPECT_EQ (log.getLine (-1), "");
+        });
+    }
+
+    struct FormatCase
+    {
+        const char* name;
+        std::function<void (OSCLogListBox&)> add;
+        juce::StringArray expected;
+    };
+
+    void PrintTo (const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+    class OSCLogFormatting : public ::testing::TestWithParam<FormatCase> {};
+
+    TEST_P (OSCLogFormatting, WritesTheLinesOfItsInput)
+    {
+        EXPECT_EQ (logAfter (GetParam().add), GetParam().expected);
+    }
+
+    juce::OSCBundle nested()
+    {
+        juce::OSCBundle inner;
+        inner.addElement (message ("/in", { 3 }));
+        juce::OSCBundle outer;
+        outer.addElement (inner);
+        return outer;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Cases, OSCLogFormatting, ::testing::Values (
+        FormatCase { "NoArguments", [] (OSCLogListBox& l) { l.addOSCMessage (message ("/ping")); },
+                     { "- osc message, address = '/ping', 0 argument(s)" } },
+        FormatCase { "EachType", [] (OSCLogListBox& l)
+                     {
+                         auto m = message ("/zqv/midi/x", { 1.0f, 0.5f, -7, juce::String ("a long string value that is not cut") });
+                         m.addBlob (juce::MemoryBlock ("hi", 2));
+                         m.addBlob (juce::MemoryBlock());
+                         m.addColour (juce::OSCColour::fromInt32 (0x11223344));
+                         l.addOSCMessage (m);
+                     },
+                     { "- osc message, address = '/zqv/midi/x', 7 argument(s)",
+                       "    - float32     1",
+                       "    - float32     0.5",
+                       "    - int32       -7",
+                       "    - string      a long string value that is not cut",
+                       "    - blob        hi",
+                       "    - blob        ",
+                       "    - (unknown)   " } }
+    ), [] (const auto& info) { return std::string (info.param.name); });
+
+    TEST (OSCLogListBox, NestedBundlesIndentByTwoPerLevel)
+    {
+        const auto rows = logAfter ([] (OSCLogListBox& l) { l.addOSCBundle (nested()); });
+
+        ASSERT_EQ (rows.size(), 4);
+        EXPECT_TRUE (rows[0].startsWith ("- osc bundle, time tag = "));
+        EXPECT_TRUE (rows[1].startsWith ("  - osc bundle, time tag = "));
+        EXPECT_EQ (rows[2], "    - osc message, address = '/in', 1 argument(s)");
+        EXPECT_EQ (rows[3], "        - int32       3");
+    }
+
+    TEST (OSCLogListBox, BundleFromTheHeadsetGivesTheFiveLinesOfTheExample)
+    {
+        const auto rows = logAfter ([] (OSCLogListBox& l)
+        {
+            juce::OSCBundle bundle (juce::OSCTimeTag (juce::Time (2024, 2, 5, 14, 3, 7)));
+            bundle.addElement (message ("/zqv/midi/note/on", { 1, 60, 1.0f }));
+            l.addOSCBundle (bundle);
+        });
+
+        ASSERT_EQ (rows.size(), 5);
+        EXPECT_EQ (rows[0], "- osc bundle, time tag = 5 Mar 2024 14:03:07");
+        EXPECT_EQ (rows[1], "  - osc message, address = '/zqv/midi/note/on', 3 argument(s)");
+        EXPECT_EQ (rows[2], "      - int32       1");
+        EXPECT_EQ (rows[3], "      - int32       60");
+        EXPECT_EQ (rows[4], "      - float32     1");
+
+        // A time tag of now prints as local date and 24-hour time with seconds.
+        const auto now = logAfter ([] (OSCLogListBox& l) { l.addOSCBundle (juce::OSCBundle (juce::OSCTimeTag (juce::Time::getCurrentTime()))); });
+        ASSERT_EQ (now.size(), 1);
+        EXPECT_TRUE (std::regex_match (now[0].toStdString(),
+                                       std::regex (R"(- osc bundle, time tag = \d{1,2} [A-Z][a-z]{2} \d{4} \d{1,2}:\d{2}:\d{2})")))
+            << now[0];
+
+        // The immediate time tag that most peers send is no date; it says so instead of a broken one.
+        const auto immediate = logAfter ([] (OSCLogListBox& l) { l.addOSCBundle (juce::OSCBundle()); });
+        EXPECT_EQ (immediate, juce::StringArray { "- osc bundle, time tag = immediately" });
+    }
+
+    TEST (OSCLogListBox, InvalidDatagramLineArrivesOnTheMessageThread)
+    {
+        std::unique_ptr<OSCLogListBox> log;
+        runOnMessageThread ([&] { log = std::make_unique<OSCLogListBox>(); });
+
+        log->addInvalidOSCPacket (nullptr, 7);   // from this (non-message) thread
+        testsupport::drainMessageThread();
+
+        juce::StringArray rows;
+        runOnMessageThread ([&] { rows = rowsOf (*log); log.reset(); });
+        EXPECT_EQ (rows, juce::StringArray { "- (7bytes with invalid format)" });
+    }
+
+    TEST (OSCLogListBox, InvalidDatagramReportsRaceNeitherTheLogNorItsDestruction)
+    {
+        std::unique_ptr<OSCLogListBox> log;
+        std::function<void (const char*, int)> report;
+        runOnMessageThread ([&]
+        {
+            log = std::make_unique<OSCLogListBox>();
+            report = log->createInvalidPacketReporter();
+        });
+
+        std::atomic<bool> stop { false };
+        std::atomic<int> reports { 0 };
+        std::thread receiver ([&]
+        {
+            while (! stop)
+            {
+                report (nullptr, 5);
+                ++reports;
+                std::this_thread::yield();
+            }
+        });
+
+        for (int i = 0; i < 50; ++i)
+        {
+            runOnMessageThread ([&]
+            {
+                log->addOSCMessage (message ("/x", { i }));
+
+                if (i % 10 == 0)
+                    log->clear();
+
+                EXPECT_LE (log->getNumRows(), OSCLogListBox::maxLines);
+            });
+        }
+
+        runOnMessageThread ([&] { log.reset(); });   // while reports still fly
+        juce::Thread::sleep (20);
+        stop = true;
+        receiver.join();
+        testsupport::drainMessageThread();
+
+        EXPECT_GT (reports.load(), 0);
+    }
+}

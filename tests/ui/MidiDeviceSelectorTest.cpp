@@ -1,0 +1,176 @@
+#include "support/ManagerFixture.h"
+#include "support/Pixels.h"
+#include "ui/LookAndFeelKX.h"
+#include "ui/MidiDeviceSelector.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::runOnMessageThread;
+
+namespace
+{
+    /** A selector over in-memory outputs, laid out at 380 x 100 with the program's look. */
+    struct SelectorFixture
+    {
+        explicit SelectorFixture (const juce::StringArray& outputs)
+        {
+            runOnMessageThread ([&]
+            {
+                devices = std::make_unique<testsupport::ManagerFixture> (outputs);
+                selector = std::make_unique<MidiDeviceSelector> (*devices->manager, "Kalvetrix Connect");
+                selector->setLookAndFeel (&lookAndFeel);
+                selector->setBounds (0, 0, 380, 100);
+            });
+        }
+
+        ~SelectorFixture()
+        {
+            runOnMessageThread ([&]
+            {
+                selector->setLookAndFeel (nullptr);
+                selector.reset();
+                devices.reset();
+            });
+        }
+
+        auto& list() { return selector->getList(); }
+
+        /** Acts on the message thread, then lets the change message arrive. */
+        void act (const std::function<void()>& action)
+        {
+            runOnMessageThread (action);
+            testsupport::drainMessageThread();
+        }
+
+        /** Whether the painted tick box of the row is filled (ticked). */
+        bool rowLooksTicked (int row)
+        {
+            bool ticked = false;
+            runOnMessageThread ([&]
+            {
+                const auto h = list().getRowHeight();
+                const auto image = testsupport::paintToImage (380, h, [&] (juce::Graphics& g)
+                {
+                    list().paintListBoxItem (row, g, 380, h, false);
+                });
+                const auto tickColour = list().findColour (juce::ToggleButton::tickColourId);
+                ticked = image.getPixelAt (list().getTickX() - h * 3 / 8, h / 2) == tickColour;
+            });
+            return ticked;
+        }
+
+        LookAndFeelKX lookAndFeel;
+        std::unique_ptr<testsupport::ManagerFixture> devices;
+        std::unique_ptr<MidiDeviceSelector> selector;
+    };
+
+    TEST (MidiDeviceSelector, ClickOnTheTickBoxTogglesAndTheRepaintShowsIt)
+    {
+        SelectorFixture f ({ "Port A", "Port B" });
+        ASSERT_FALSE (f.rowLooksTicked (1));
+
+        f.act ([&] { f.list().clickedAt (1, 5); });
+        EXPECT_EQ (f.devices->devices->getOpenOutputNames(), juce::StringArray { "Port B" });
+        EXPECT_TRUE (f.rowLooksTicked (1));
+        EXPECT_FALSE (f.rowLooksTicked (0));
+
+        f.act ([&] { f.list().clickedAt (1, 5); });
+        EXPECT_TRUE (f.devices->devices->getOpenOutputNames().isEmpty());
+        EXPECT_FALSE (f.rowLooksTicked (1));
+    }
+
+    TEST (MidiDeviceSelector, ClickOnTheTextOnlySelectsDoubleClickAndReturnToggle)
+    {
+        SelectorFixture f ({ "Port A", "Port B" });
+        int selected = -1;
+
+        f.act ([&]
+        {
+            f.list().clickedAt (0, 200);
+            selected = f.list().getSelectedRow();
+        });
+        EXPECT_EQ (selected, 0);
+        EXPECT_TRUE (f.devices->devices->getOpenOutputNames().isEmpty());
+
+        f.act ([&] { f.list().flipEnablement (0); });   // what a double-click anywhere does
+        EXPECT_EQ (f.devices->devices->getOpenOutputNames(), juce::StringArray { "Port A" });
+
+        f.act ([&] { f.list().returnKeyPressed (0); });
+        EXPECT_TRUE (f.devices->devices->getOpenOutputNames().isEmpty());
+
+        f.act ([&] { f.list().returnKeyPressed (-1); f.list().clickedAt (7, 5); });   // nothing selected, past the end
+        EXPECT_TRUE (f.devices->devices->getOpenOutputNames().isEmpty());
+    }
+
+    TEST (MidiDeviceSelector, AliasRowStandsForTheProgramsVirtualOutput)
+    {
+        SelectorFixture f ({ "Virtual MIDI Output (to DAW)", "Kalvetrix Connect" });
+
+        f.act ([&] { f.list().clickedAt (0, 5); });
+        EXPECT_EQ (f.devices->devices->getOpenOutputNames(), juce::StringArray { "Kalvetrix Connect" });
+        EXPECT_TRUE (f.rowLooksTicked (0));
+        EXPECT_TRUE (f.rowLooksTicked (1));
+    }
+
+    TEST (MidiDeviceSelector, TwoRowsWithOneNameShareOneState)
+    {
+        SelectorFixture f ({ "Twin", "Twin" });
+
+        f.act ([&] { f.list().clickedAt (1, 5); });
+        EXPECT_TRUE (f.rowLooksTicked (0));
+        EXPECT_TRUE (f.rowLooksTicked (1));
+        EXPECT_EQ (f.devices->devices->getNumOutputOpens(), 1);
+    }
+
+    TEST (MidiDeviceSelector, ListIsReadAgainOnlyAfterAChangeMessage)
+    {
+        SelectorFixture f ({ "Port A" });
+        int rowsBefore = 0, rowsAfter = 0;
+
+        f.act ([&] { f.devices->devices->addOutput ("Port New"); rowsBefore = f.list().getNumRows(); });
+        f.act ([&] { f.list().clickedAt (0, 5); });
+        runOnMessageThread ([&] { rowsAfter = f.list().getNumRows(); });
+
+        EXPECT_EQ (rowsBefore, 1);
+        EXPECT_EQ (rowsAfter, 2);
+    }
+
+    TEST (MidiDeviceSelector, WithoutOutputsSaysSoInGrey)
+    {
+        SelectorFixture f ({});
+        int greyPixels = 0;
+
+        runOnMessageThread ([&]
+        {
+            const auto image = testsupport::paintToImage (380, 68, [&] (juce::Graphics& g) { f.list().paint (g); });
+
+            for (int y = 0; y < 34; ++y)
+                for (int x = 0; x < 380; ++x)
+                    if (image.getPixelAt (x, y).getRed() > 0x60 && image.getPixelAt (x, y).getRed() < 0xa0
+                        && image.getPixelAt (x, y).getRed() == image.getPixelAt (x, y).getBlue())
+                        ++greyPixels;
+        });
+
+        EXPECT_GT (greyPixels, 20);
+    }
+
+    TEST (MidiDeviceSelector, LayoutGivesTheHeaderThirtyTwoPixelsAndRowsTwentyTwo)
+    {
+        SelectorFixture f ({ "Port A" });
+        juce::Rectangle<int> heading, help, list;
+        int rowHeight = 0;
+
+        runOnMessageThread ([&]
+        {
+            heading = f.selector->getHeading().getBounds();
+            help = f.selector->getHelpButton().getBounds();
+            list = f.list().getBounds();
+            rowHeight = f.list().getRowHeight();
+        });
+
+        EXPECT_EQ (heading, juce::Rectangle<int> (0, 0, 355, 32));
+        EXPECT_EQ (help, juce::Rectangle<int> (355, 0, 25, 32));
+        EXPECT_EQ (list, juce::Rectangle<int> (0, 32, 380, 68));
+        EXPECT_EQ (rowHeight, 22);
+    }
+}
