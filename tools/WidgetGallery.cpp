@@ -3,6 +3,11 @@
 //   tessaline_widget_gallery gallery.png
 
 #include "app/AboutView.h"
+#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "bridge/MidiDeviceManager.h"
+#include "bridge/OSCLogListBox.h"
+#include "ui/ConnectionSettingsView.h"
+#include "ui/MidiDeviceSelector.h"
 #include "ui/ColourSchemes.h"
 #include "ui/DarkMode.h"
 #include "ui/HeroColourTextEditorLAF.h"
@@ -24,7 +29,7 @@ namespace
 
         juce::Component panel;
         panel.setLookAndFeel (&lookAndFeel);
-        panel.setSize (320, 560);
+        panel.setSize (320, 980);
 
         ToggleButtonSwitch off ("off"), on ("on");
         on.setToggleState (true, juce::dontSendNotification);
@@ -63,9 +68,35 @@ namespace
         AboutView about;
         about.setBounds (20, 270, 280, 180);
 
+        OSCLogListBox log;
+        juce::OSCMessage note ("/zqv/midi/note/on");
+        note.addInt32 (1);
+        note.addInt32 (60);
+        note.addFloat32 (1.0f);
+        log.addOSCMessage (note);
+        log.addLine ("- (7bytes with invalid format)");
+        log.setBounds (20, 560, 280, 130);
+
+        auto devices = std::make_unique<InMemoryMidiDeviceSystem>();
+        devices->addOutput ("Kalvetrix Connect");
+        devices->addOutput ("Loop Port 2");
+        MidiDeviceManager manager (std::move (devices));
+        manager.setMidiOutputEnabled ("Kalvetrix Connect", true);
+        MidiDeviceSelector selector (manager, "Kalvetrix Connect");
+        selector.setBounds (20, 700, 280, 100);
+
+        ConnectionSettingsView settings;
+        settings.setAddressesText ("192.168.1.20\r\n10.200.0.1");
+        settings.setPortText ("9001");
+        settings.setShowSettings (true);
+        settings.setBounds (10, 810, 300, 160);
+
         for (auto* c : std::initializer_list<juce::Component*> { &off, &on, &configure, &clear, &ticked, &unticked,
-                                                                &instructions, &plain, &port, &heading, &about })
+                                                                &instructions, &plain, &port, &heading, &about,
+                                                                &log, &selector, &settings })
             panel.addAndMakeVisible (c);
+
+        log.updateContent();
 
         juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
         {
@@ -78,6 +109,7 @@ namespace
             panel.paintEntireComponent (g, true);
         }
 
+        panel.removeAllChildren();
         instructions.setLookAndFeel (nullptr);
         panel.setLookAndFeel (nullptr);
         setDarkModeOverride (std::nullopt);
