@@ -32,10 +32,12 @@ void Application::initialise (const juce::String&)
     properties = std::make_unique<juce::PropertiesFile> (createSettingsFileOptions (getApplicationName()));
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager);
+    quitSignalWatcher = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });
 }
 
 void Application::shutdown()
 {
+    quitSignalWatcher = nullptr;
     mainWindow = nullptr;
 
     const juce::ScopedLock sl (properties->getLock());

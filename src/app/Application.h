@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/QuitSignalWatcher.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The program's one application object: opens the settings file, creates the command
@@ -25,6 +27,7 @@ public:
     juce::PropertiesFile& getSettingsFile() const   { return *properties; }
 
 private:
+    std::unique_ptr<QuitSignalWatcher> quitSignalWatcher;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<juce::PropertiesFile> properties;

@@ -1,20 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "app/ProgramCommands.h"
+#include "ui/MainComponent.h"
 
 namespace
 {
     const char* const windowStateKey = "windowState";
-
-    /** Stands in for the main component until the panels exist; asks for the size the
-        main component will ask for, which the window's limits then cut to 400 wide.
-    */
-    std::unique_ptr<juce::Component> createContent()
-    {
-        auto content = std::make_unique<juce::Component>();
-        content->setSize (700, 800);
-        return content;
-    }
 }
 
 Application::MainWindow::MainWindow (const juce::String& name,
@@ -34,7 +25,7 @@ Application::MainWindow::MainWindow (const juce::String& name,
     commandManager->getKeyMappings()->resetToDefaultMappings();
 
     setUsingNativeTitleBar (true);
-    setContentOwned (createContent().release(), true);
+    setContentOwned (new MainComponent (application->getSettingsFile(), *commandManager), true);
     setResizable (true, false);
     setResizeLimits (400, 600, 400, 3000);
 
