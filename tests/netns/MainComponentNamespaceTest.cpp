@@ -1,0 +1,326 @@
+// The main component as the program builds it, inside the test's network namespace
+// (it answers LAN searches by broadcast) and on a private X display.
+
+#include "netns/NetnsGuard.h"
+#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/FakeTools.h"
+#include "support/MessageThread.h"
+#include "ui/MainComponent.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testsupport::runOnMessageThread;
+
+namespace
+{
+    /** Holds a UDP port without address reuse, as another program would. */
+    struct PortHolder
+    {
+        explicit PortHolder (int port)
+        {
+            handle = ::socket (AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons ((uint16_t) port);
+            address.sin_addr.s_addr = htonl (INADDR_ANY);
+            held = handle >= 0 && ::bind (handle, (sockaddr*) &address, sizeof (address)) == 0;
+        }
+
+        ~PortHolder() { if (handle >= 0) ::close (handle); }
+
+        int handle = -1;
+        bool held = false;
+    };
+
+    /** A main component over in-memory MIDI outputs "A" and "B", a settings file in a
+        temporary folder, and fake system tools (no hotspot, no Wi-Fi name).
+    */
+    struct MainFixture
+    {
+        MainFixture()
+        {
+            settingsFolder.getFile().createDirectory();
+            devices.addOutput ("A");
+            devices.addOutput ("B");
+        }
+
+        ~MainFixture()
+        {
+            destroy();
+            settingsFolder.getFile().deleteRecursively();
+        }
+
+        juce::File settingsFile() const { return settingsFolder.getFile().getChildFile ("Tessaline.settings"); }
+
+        void create (int width = 400, int height = 650)
+        {
+            runOnMessageThread ([&]
+            {
+                properties = std::make_unique<juce::PropertiesFile> (settingsFile(), options());
+                component = std::make_unique<MainComponent> (*properties, commands, devices.share());
+                component->setSize (width, height);
+            });
+        }
+
+        void destroy()
+        {
+            runOnMessageThread ([&]
+            {
+                component.reset();
+                properties.reset();
+            });
+        }
+
+        static juce::PropertiesFile::Options options()
+        {
+            juce::PropertiesFile::Options o;
+            o.applicationName = "Tessaline";
+            o.filenameSuffix = ".settings";
+            o.folderName = "Kalvetrix";
+            o.storageFormat = juce::PropertiesFile::storeAsXML;
+            o.millisecondsBeforeSaving = 0;
+            return o;
+        }
+
+        template <typename Result>
+        Result read (const std::function<Result (MainComponent&)>& reader)
+        {
+            Result result {};
+            runOnMessageThread ([&] { result = reader (*component); });
+            return result;
+        }
+
+        testsupport::FakeTools fakes;
+        juce::TemporaryFile settingsFolder;
+        InMemoryMidiDeviceSystem devices;
+        juce::ApplicationCommandManager commands;
+        std::unique_ptr<juce::PropertiesFile> properties;
+        std::unique_ptr<MainComponent> component;
+    };
+
+    struct Bounds
+    {
+        juce::Rectangle<int> panel, selector, log, clear, row, hotspotHelp, hotspotSwitch, instructions, logLabel;
+    };
+
+    Bounds boundsOf (MainComponent& c)
+    {
+        return { c.getConnectionSettingsView().getBounds(), c.getMidiDeviceSelector().getBounds(),
+                 c.getMessageLog().getBounds(), c.getClearButton().getBounds(), c.getHotspotRowBounds(),
+                 c.getHotspotHelpButton().getBounds(), c.getHotspotSwitch().getBounds(),
+                 c.getInstructionsEditor().getBounds(), c.getMessageLogLabel().getBounds() };
+    }
+
+    TEST (MainComponentInNamespace, LayoutAt400By650HiddenAndShown)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.create();
+
+        const auto hidden = f.read<Bounds> (boundsOf);
+        EXPECT_EQ (hidden.panel, juce::Rectangle<int> (10, 613, 380, 27));
+        EXPECT_EQ (hidden.selector, juce::Rectangle<int> (10, 503, 380, 100));
+        EXPECT_EQ (hidden.log.getBottom(), 493);
+        EXPECT_EQ (hidden.clear, juce::Rectangle<int> (320, 453, 60, 32));
+        EXPECT_EQ (hidden.row, juce::Rectangle<int> (10, 78, 380, 25));
+        EXPECT_EQ (hidden.hotspotHelp, juce::Rectangle<int> (365, 78, 25, 25));
+        EXPECT_EQ (hidden.hotspotSwitch.getY(), 77);
+        EXPECT_EQ (hidden.hotspotSwitch.getWidth(), 48);
+        EXPECT_EQ (hidden.hotspotSwitch.getHeight(), 26);
+        EXPECT_EQ (hidden.instructions.getPosition(), juce::Point<int> (10, 119));
+        EXPECT_EQ (hidden.logLabel.getY(), hidden.instructions.getBottom() + 10);
+        EXPECT_EQ (hidden.log.getY(), hidden.logLabel.getBottom());
+
+        runOnMessageThread ([&] { f.component->getConnectionSettingsView().setShowSettings (true); });
+        const auto shown = f.read<Bounds> (boundsOf);
+        EXPECT_EQ (shown.panel, juce::Rectangle<int> (10, 505, 380, 135));
+        EXPECT_EQ (shown.selector, hidden.selector.translated (0, -108));
+        EXPECT_EQ (shown.log.getBottom(), hidden.log.getBottom() - 108);
+        EXPECT_EQ (shown.clear, hidden.clear.translated (0, -108));
+        EXPECT_EQ (shown.row, hidden.row);
+        EXPECT_EQ (shown.instructions, hidden.instructions);
+    }
+
+    TEST (MainComponentInNamespace, TinySizeClampsEveryTakeButKeepsTheClearButton)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.create (120, 90);
+
+        const auto b = f.read<Bounds> (boundsOf);
+        EXPECT_EQ (b.panel.getHeight(), 0);
+        EXPECT_EQ (b.selector.getHeight(), 0);
+        EXPECT_EQ (b.log.getHeight(), 0);
+        EXPECT_EQ (b.clear.getWidth(), 60);
+        EXPECT_EQ (b.clear.getHeight(), 32);
+        EXPECT_GE (b.row.getWidth(), 0);
+    }
+
+    TEST (MainComponentInNamespace, ListensOnTheSavedPortAndAdvertisesIt)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.create();
+
+        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getStatusText(); }), "Listening On");
+        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getPortText(); }), "9001");
+        EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); }), 9001);
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.isDiscoveryRunning(); }));
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.isInstructionsEditorHighlighted(); }));
+        EXPECT_TRUE (f.read<juce::String> ([] (MainComponent& c) { return c.getInstructionsText(); })
+                        .startsWith ("1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to."));
+    }
+
+    TEST (MainComponentInNamespace, BusyPortFallsBackToOneTheSystemPicksWhichIsSaved)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        PortHolder holder (9001);
+        ASSERT_TRUE (holder.held);
+
+        MainFixture f;
+        f.create();
+
+        const auto port = f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); });
+        EXPECT_NE (port, 9001);
+        EXPECT_GT (port, 0);
+        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getStatusText(); }), "Listening On");
+        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getPortText(); }),
+                   juce::String (port));
+
+        f.destroy();
+        juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
+        EXPECT_EQ (saved.getValue ("portNumber"), juce::String (port));
+    }
+
+    TEST (MainComponentInNamespace, PortsOutsideTheRangeAreNotTried)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.create();
+
+        for (const auto port : { 0, 70000, -1 })
+        {
+            runOnMessageThread ([&] { f.component->connectOSCReceiver (port); });
+
+            EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getStatusText(); }), "Listening Failed") << port;
+            EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); }), -1) << port;
+            EXPECT_FALSE (f.read<bool> ([] (MainComponent& c) { return c.isDiscoveryRunning(); })) << port;
+            EXPECT_FALSE (f.read<bool> ([] (MainComponent& c) { return c.isInstructionsEditorHighlighted(); })) << port;
+            EXPECT_TRUE (f.read<juce::String> ([] (MainComponent& c) { return c.getInstructionsText(); })
+                            .startsWith ("Failed to listen on UDP port " + juce::String (port) + ".")) << port;
+        }
+    }
+
+    TEST (MainComponentInNamespace, DiscoveryPortHeldShowsTheDiscoveryFailureWhileListening)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        PortHolder holder (14001);
+        ASSERT_TRUE (holder.held);
+
+        MainFixture f;
+        f.create();
+
+        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getStatusText(); }), "Listening On");
+        EXPECT_FALSE (f.read<bool> ([] (MainComponent& c) { return c.isInstructionsEditorHighlighted(); }));
+        EXPECT_TRUE (f.read<juce::String> ([] (MainComponent& c) { return c.getInstructionsText(); })
+                        .startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
+    }
+
+    TEST (MainComponentInNamespace, NewAddressRebindsWithinAboutFiveSecondsAndAnUnchangedOneNever)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.create();
+
+        const auto before = f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); });
+        runOnMessageThread ([&] { f.component->checkLocalAddresses(); });
+        EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); }), before);
+
+        ASSERT_TRUE (testsupport::runIp ({ "addr", "add", "10.201.0.1/24", "dev", "v1" }));
+
+        int after = before;
+        for (int i = 0; i < 80 && after == before; ++i)
+        {
+            juce::Thread::sleep (100);
+            after = f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); });
+        }
+
+        const auto addresses = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
+        testsupport::runIp ({ "addr", "del", "10.201.0.1/24", "dev", "v1" });
+
+        EXPECT_EQ (after, before + 1);
+        EXPECT_TRUE (addresses.contains ("10.201.0.1"));
+        EXPECT_TRUE (addresses.contains ("10.200.0.1"));
+    }
+
+    TEST (MainComponentInNamespace, SettingsComeBackAtTheNextStart)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+
+        f.create();
+        f.destroy();
+        {
+            juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
+            EXPECT_EQ (saved.getValue ("portNumber"), "9001");
+            EXPECT_TRUE (saved.containsKey ("midiDeviceSettings"));
+            EXPECT_EQ (saved.getValue ("midiDeviceSettings", "missing"), "");
+            EXPECT_EQ (saved.getValue ("connectionSettingsVisible"), "0");
+        }
+
+        f.create();
+        runOnMessageThread ([&]
+        {
+            auto& view = f.component->getConnectionSettingsView();
+            view.setPortText ("9100");
+            f.component->connectOSCReceiver (9100);
+            view.setShowSettings (true);
+            f.component->getTranslator().midiDeviceManager.setMidiOutputEnabled ("B", true);
+        });
+        f.destroy();
+
+        f.create();
+        EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); }), 9100);
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getConnectionSettingsView().areSettingsShown(); }));
+        EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "B" });
+    }
+
+    TEST (MainComponentInNamespace, MalformedSettingsGiveDefaultsAndAreRewritten)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+
+        for (const char* text : { "this is not xml", "", "<PROPERTIES><VALUE name=\"portNumber\" val=\"abc\"/>"
+                                  "<VALUE name=\"midiDeviceSettings\" val=\"&lt;broken\"/></PROPERTIES>" })
+        {
+            MainFixture f;
+            f.settingsFile().replaceWithText (text);
+            f.create();
+
+            EXPECT_TRUE (f.devices.getOpenOutputNames().isEmpty()) << text;
+            const auto port = f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); });
+            f.destroy();
+
+            juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
+            EXPECT_TRUE (saved.containsKey ("portNumber")) << text;
+            EXPECT_EQ (saved.getValue ("portNumber"), port == -1 ? juce::String ("0") : juce::String (port)) << text;
+        }
+    }
+
+    TEST (MainComponentInNamespace, UnwritableSettingsFolderDoesNotCrash)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        const auto blocker = f.settingsFolder.getFile().getChildFile ("not-a-folder");
+        blocker.replaceWithText ("a file where the folder should be");
+
+        runOnMessageThread ([&]
+        {
+            juce::PropertiesFile properties (blocker.getChildFile ("Tessaline.settings"), MainFixture::options());
+            auto component = std::make_unique<MainComponent> (properties, f.commands, f.devices.share());
+            component.reset();
+            EXPECT_TRUE (properties.needsToBeSaved());
+        });
+    }
+}
