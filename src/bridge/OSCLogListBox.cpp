@@ -1,14 +1,10 @@
 #include "bridge/OSCLogListBox.h"
 
+#include "bridge/OSCLogFormat.h"
 #include "ui/ColourSchemes.h"
 
 namespace
 {
-    juce::String invalidPacketLine (int size)
-    {
-        return "- (" + juce::String (size) + "bytes with invalid format)";
-    }
-
     /** Posts the line to the message thread, where it is added only if the log still
         exists. Holds nothing but a weak reference, so it may outlive the log.
     */
@@ -17,7 +13,7 @@ namespace
         juce::MessageManager::callAsync ([log = std::move (log), size]
         {
             if (const auto alive = log.lock())
-                (*alive)->addLine (invalidPacketLine (size));
+                (*alive)->addLine (OSCLogFormat::invalidPacket (size));
         });
     }
 }
@@ -39,68 +35,26 @@ OSCLogListBox::~OSCLogListBox()
 
 juce::String OSCLogListBox::getIndentationString (int level)
 {
-    return juce::String().paddedRight (' ', 2 * juce::jmax (0, level));
+    return OSCLogFormat::indentation (level);
 }
 
 void OSCLogListBox::addOSCMessage (const juce::OSCMessage& message, int level)
 {
-    addLine (getIndentationString (level) + "- osc message, address = '" + message.getAddressPattern().toString()
-             + "', " + juce::String (message.size()) + " argument(s)");
-
-    for (const auto& argument : message)
-        addOSCMessageArgument (argument, level + 1);
+    for (const auto& line : OSCLogFormat::message (message, level))
+        addLine (line);
 
     triggerAsyncUpdate();
 }
 
 void OSCLogListBox::addOSCMessageArgument (const juce::OSCArgument& argument, int level)
 {
-    juce::String typeName, value;
-
-    if (argument.isFloat32())
-    {
-        typeName = "float32";
-        value = juce::String (argument.getFloat32());
-    }
-    else if (argument.isInt32())
-    {
-        typeName = "int32";
-        value = juce::String (argument.getInt32());
-    }
-    else if (argument.isString())
-    {
-        typeName = "string";
-        value = argument.getString();
-    }
-    else if (argument.isBlob())
-    {
-        typeName = "blob";
-        const auto& blob = argument.getBlob();
-        value = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()), (int) blob.getSize());
-    }
-    else
-    {
-        typeName = "(unknown)";
-    }
-
-    addLine (getIndentationString (level + 1) + "- " + typeName.paddedRight (' ', 12) + value);
+    addLine (OSCLogFormat::argument (argument, level));
 }
 
 void OSCLogListBox::addOSCBundle (const juce::OSCBundle& bundle, int level)
 {
-    // "Immediately" is no point in time: converted, it prints as a broken date before 1970.
-    const auto& timeTag = bundle.getTimeTag();
-    addLine (getIndentationString (level) + "- osc bundle, time tag = "
-             + (timeTag.isImmediately() ? juce::String ("immediately")
-                                        : timeTag.toTime().toString (true, true, true, true)));
-
-    for (const auto& element : bundle)
-    {
-        if (element.isMessage())
-            addOSCMessage (element.getMessage(), level + 1);
-        else if (element.isBundle())
-            addOSCBundle (element.getBundle(), level + 1);
-    }
+    for (const auto& line : OSCLogFormat::bundle (bundle, level))
+        addLine (line);
 
     triggerAsyncUpdate();
 }
