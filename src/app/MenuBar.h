@@ -12,7 +12,7 @@ public:
     kx::MenuBarModel& getKxModel() noexcept   { return model; }
 
 private:
-    juce::ApplicationCommandManager* commandManager;
+    [[maybe_unused]] juce::ApplicationCommandManager* commandManager;
     kx::MenuBarModel model;
 
     JUCE_DECLARE_NON_COPYABLE (MenuBar)

@@ -9,7 +9,7 @@ namespace
     volatile std::sig_atomic_t quitSignalled = 0;
 
    #if ! JUCE_WINDOWS
-    extern "C" void onQuitSignal (int)
+    void onQuitSignal (int)
     {
         quitSignalled = 1;
     }

@@ -57,8 +57,8 @@ PacketWriter buildSessionResponse (const juce::Uuid& sessionUuid,
 
     // advertised, LAN match, dedicated, statistics, join in progress, invites,
     // presence, join via presence, join via presence for friends only, anti-cheat
-    for (const juce::uint8 flag : { 1, 1, 0, 0, 1, 0, 1, 1, 0, 0 })
-        packet.writeByte (flag);
+    static constexpr juce::uint8 flags[] { 1, 1, 0, 0, 1, 0, 1, 1, 0, 0 };
+    packet.writeBytes (flags, sizeof (flags));
 
     packet.writeInt32 (0);               // build id
     packet.writeInt32 (0);               // additional settings: none follow

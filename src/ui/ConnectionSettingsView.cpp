@@ -8,6 +8,7 @@
 #include <BinaryData.h>
 
 #include <cmath>
+#include <limits>
 
 juce::String normalisePortText (const juce::String& text)
 {
@@ -18,6 +19,30 @@ juce::String normalisePortText (const juce::String& text)
         return "0";
 
     return text.trimCharactersAtStart ("0");
+}
+
+int parsePortNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+
+    constexpr auto limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    juce::int64 value = 0;
+
+    while (p.isDigit())
+        value = juce::jmin (limit, value * 10 + (p.getAndAdvance() - '0'));
+
+    if (negative)
+        return (int) -value;
+
+    return (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(), value);
 }
 
 ConnectionSettingsView::ConnectionSettingsView()
@@ -89,29 +114,7 @@ void ConnectionSettingsView::setAddressesText (const juce::String& text)
 
 int ConnectionSettingsView::getPort() const
 {
-    // atoi's result is undefined past the int range; this saturates instead.
-    const auto text = portValueLabel.getText();
-    auto p = text.getCharPointer();
-
-    while (p.isWhitespace())
-        ++p;
-
-    bool negative = false;
-
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-
-    juce::int64 value = 0;
-
-    while (p.isDigit())
-    {
-        value = juce::jmin ((juce::int64) std::numeric_limits<int>::max() + 1, value * 10 + (p.getAndAdvance() - '0'));
-    }
-
-    if (negative)
-        return (int) juce::jmax ((juce::int64) std::numeric_limits<int>::min(), -value);
-
-    return (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(), value);
+    return parsePortNumber (portValueLabel.getText());
 }
 
 void ConnectionSettingsView::setPortText (const juce::String& text)

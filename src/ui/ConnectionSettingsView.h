@@ -9,6 +9,11 @@
 */
 juce::String normalisePortText (const juce::String& text);
 
+/** A port text as an integer the way atoi reads it (blanks, a sign, leading digits; 0
+    when there are none), but saturating at the int range instead of overflowing.
+*/
+int parsePortNumber (const juce::String& text);
+
 /** The collapsible "Manual VR Connection Settings" panel: the PC's IPv4 addresses and the
     UDP port, which the user can edit. It talks to no network; its owner fills it in and
     reacts to its two callbacks.

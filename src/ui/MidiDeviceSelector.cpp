@@ -157,9 +157,9 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::listBoxItemDoubleCl
     flipEnablement (row);
 }
 
-void MidiDeviceSelector::MidiOutputSelectorComponentListBox::returnKeyPressed (int lastRowSelected)
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::returnKeyPressed (int lastSelectedRow)
 {
-    flipEnablement (lastRowSelected);
+    flipEnablement (lastSelectedRow);
 }
 
 void MidiDeviceSelector::MidiOutputSelectorComponentListBox::flipEnablement (int row)

@@ -53,7 +53,7 @@ public:
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool rowIsSelected) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
-    void returnKeyPressed (int lastRowSelected) override;
+    void returnKeyPressed (int lastSelectedRow) override;
 
     /** A click at x within a row: selects it, and toggles it when left of the tick's end. */
     void clickedAt (int row, int x);

@@ -7,6 +7,11 @@
 #include "support/MessageThread.h"
 #include "ui/MainComponent.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -322,5 +327,103 @@ namespace
             component.reset();
             EXPECT_TRUE (properties.needsToBeSaved());
         });
+    }
+}
+
+namespace
+{
+    TEST (MainComponentInNamespace, OversizedAndEmptyDatagramsAreHandled)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.create();
+
+        juce::DatagramSocket sender (false);
+        juce::HeapBlock<char> big (65000, true);
+        std::memset (big.get(), 'x', 65000);
+        EXPECT_EQ (sender.write ("127.0.0.1", 9001, big.get(), 65000), 65000);
+        EXPECT_EQ (sender.write ("127.0.0.1", 9001, big.get(), 0), 0);
+
+        juce::OSCMessage note ("/zqv/midi/note/on");
+        note.addInt32 (1);
+        note.addInt32 (60);
+        note.addFloat32 (1.0f);
+        juce::OSCSender osc;
+        ASSERT_TRUE (osc.connect ("127.0.0.1", 9001));
+
+        runOnMessageThread ([&] { f.component->getTranslator().midiDeviceManager.setMidiOutputEnabled ("A", true); });
+        ASSERT_TRUE (osc.send (note));
+
+        juce::StringArray lines;
+        for (int i = 0; i < 100 && lines.size() < 5; ++i)
+        {
+            juce::Thread::sleep (20);
+            lines = f.read<juce::StringArray> ([] (MainComponent& c)
+            {
+                juce::StringArray rows;
+                for (int r = 0; r < c.getMessageLog().getNumRows(); ++r)
+                    rows.add (c.getMessageLog().getLine (r));
+                return rows;
+            });
+        }
+
+        ASSERT_EQ (lines.size(), 5);
+        EXPECT_EQ (lines[0], "- (65000bytes with invalid format)");
+        EXPECT_EQ (lines[1], "- osc message, address = '/zqv/midi/note/on', 3 argument(s)");
+        ASSERT_EQ (f.devices.getSentBlocks().size(), 1u);
+    }
+
+    TEST (MainComponentInNamespace, ShutdownDuringAFloodIsPromptAndSaves)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.create();
+
+        std::atomic<bool> stop { false };
+        std::thread flood ([&]
+        {
+            juce::DatagramSocket sender (false);
+            const char datagram[] = "/zqv/midi/cc\0\0\0\0,iii\0\0\0\0\0\0\0\1\0\0\0\7\0\0\0\144";
+
+            while (! stop)
+                sender.write ("127.0.0.1", 9001, datagram, 36);
+        });
+
+        juce::Thread::sleep (1000);
+
+        const auto start = std::chrono::steady_clock::now();
+        f.destroy();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+
+        stop = true;
+        flood.join();
+
+        EXPECT_LT (elapsed, std::chrono::seconds (3));
+        juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
+        EXPECT_EQ (saved.getValue ("portNumber"), "9001");
+        EXPECT_TRUE (saved.containsKey ("connectionSettingsVisible"));
+    }
+
+    TEST (MainComponentInNamespace, HugeSavedMidiStateRestoresCleanly)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+
+        juce::XmlElement state ("DEVICESETUP");
+        for (int i = 0; i < 20000; ++i)
+            state.createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", "Absent device " + juce::String (i));
+        state.createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", "B");
+
+        {
+            juce::PropertiesFile seed (f.settingsFile(), MainFixture::options());
+            seed.setValue ("midiDeviceSettings", &state);
+        }
+
+        f.create();
+        EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "B" });
+        f.destroy();
+
+        juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
+        EXPECT_EQ (saved.getValue ("midiDeviceSettings"), "<DEVICESETUP><MIDIOUTPUT name=\"B\"/></DEVICESETUP>");
     }
 }
