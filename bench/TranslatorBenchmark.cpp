@@ -118,7 +118,7 @@ int main (int argc, char** argv)
 
     // The allocation figures mean nothing unless the replaced operator new is the one in use.
     const auto before = allocations.load();
-    delete new int (1);
+    ::operator delete (::operator new (16));   // an explicit call, which the compiler may not elide
 
     if (allocations.load() == before)
     {
