@@ -1,10 +1,32 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs the whole suite.
+# Installs what the tests need, builds everything and runs the whole suite, then the
+# sanitizer builds and a short fuzzing run. TESSALINE_QUICK=1 stops after the first step.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh build
 
-cd build
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+jobs="$(nproc)"
+
+echo "== build and test"
+scripts/build.sh build
+(cd build && ctest --output-on-failure --parallel "$jobs" --timeout 300)
+
+if [ "${TESSALINE_QUICK:-0}" = 1 ]; then
+    exit 0
+fi
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+scripts/build.sh build-asan -DTESSALINE_SANITIZE=address,undefined -DTESSALINE_BUILD_BENCHMARKS=OFF
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$PWD/../tests/sanitizers/lsan.supp" \
+    ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+echo "== ThreadSanitizer, threaded tests"
+scripts/build.sh build-tsan -DTESSALINE_SANITIZE=thread -DTESSALINE_BUILD_BENCHMARKS=OFF
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../tests/sanitizers/tsan.supp" \
+    ctest --output-on-failure --parallel "$jobs" --timeout 600 \
+          -R 'MidiOutputLock|OSCPeer|OSCTranslator|MidiDeviceManager|OSCLogListBox|InNamespace')
+
+echo "== fuzz smoke"
+scripts/fuzz.sh 15

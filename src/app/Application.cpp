@@ -27,9 +27,27 @@ juce::PropertiesFile::Options Application::createSettingsFileOptions (const juce
     return options;
 }
 
+bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
+{
+    juce::MemoryBlock content;
+
+    if (! settingsFile.existsAsFile() || ! settingsFile.loadFileAsData (content))
+        return false;
+
+    if (juce::CharPointer_UTF8::isValidString (static_cast<const char*> (content.getData()), (int) content.getSize()))
+        return false;
+
+    const auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");
+    aside.deleteFile();
+    return settingsFile.moveFileTo (aside);
+}
+
 void Application::initialise (const juce::String&)
 {
-    properties = std::make_unique<juce::PropertiesFile> (createSettingsFileOptions (getApplicationName()));
+    const auto options = createSettingsFileOptions (getApplicationName());
+    setAsideIfUnreadable (options.getDefaultFile());
+
+    properties = std::make_unique<juce::PropertiesFile> (options);
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager);
     quitSignalWatcher = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });

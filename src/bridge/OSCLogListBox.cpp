@@ -3,18 +3,37 @@
 #include "bridge/OSCLogFormat.h"
 #include "ui/ColourSchemes.h"
 
+#include <atomic>
+
 namespace
 {
+    /** Lines on their way to the message thread; past this many, further reports are
+        dropped, so a flood of invalid datagrams cannot make memory grow.
+    */
+    std::atomic<int> invalidLinesPending { 0 };
+    constexpr int maxInvalidLinesPending = 256;
+
     /** Posts the line to the message thread, where it is added only if the log still
         exists. Holds nothing but a weak reference, so it may outlive the log.
     */
     void postInvalidPacketLine (std::weak_ptr<OSCLogListBox*> log, int size)
     {
-        juce::MessageManager::callAsync ([log = std::move (log), size]
+        if (invalidLinesPending.fetch_add (1) >= maxInvalidLinesPending)
         {
+            --invalidLinesPending;
+            return;
+        }
+
+        const bool posted = juce::MessageManager::callAsync ([log = std::move (log), size]
+        {
+            --invalidLinesPending;
+
             if (const auto alive = log.lock())
                 (*alive)->addLine (OSCLogFormat::invalidPacket (size));
         });
+
+        if (! posted)
+            --invalidLinesPending;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MenuBar.h"
+#include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCLogListBox.h"
 #include "bridge/OSCTranslator.h"
 #include "discovery/UEPseudoLANGameServer.h"
@@ -62,6 +63,7 @@ public:
     ConnectionSettingsView& getConnectionSettingsView() noexcept { return connectionSettingsView; }
     juce::Rectangle<int> getHotspotRowBounds() const noexcept   { return hotspotRowBounds; }
     OSCTranslator& getTranslator() noexcept                     { return oscTranslator; }
+    OSCDatagramReceiver& getReceiver() noexcept                 { return oscReceiver; }
 
     /** Runs the address watch now, as the 5000 ms timer does. */
     void checkLocalAddresses()  { timerCallback(); }
@@ -85,7 +87,7 @@ private:
     juce::ApplicationCommandManager& commandManager;
     std::unique_ptr<MenuBar> menuBar;
     std::unique_ptr<juce::DatagramSocket> receiverSocket;   // outlives the receiver that reads it
-    juce::OSCReceiver oscReceiver;
+    OSCDatagramReceiver oscReceiver;
     OSCTranslator oscTranslator;
     UEPseudoLANGameServer discoveryServer;
     LookAndFeelKX lookAndFeel;

@@ -51,3 +51,26 @@ namespace
         EXPECT_FALSE (reloaded.containsKey ("PortNumber"));
     }
 }
+
+namespace
+{
+    TEST (SettingsFile, TextThatIsNotUtf8IsSetAsideAndValidTextIsKept)
+    {
+        juce::TemporaryFile folder;
+        folder.getFile().createDirectory();
+        const auto file = folder.getFile().getChildFile ("Tessaline.settings");
+
+        file.replaceWithText ("<PROPERTIES><VALUE name=\"portNumber\" val=\"9100\"/></PROPERTIES>");
+        EXPECT_FALSE (Application::setAsideIfUnreadable (file));
+        EXPECT_TRUE (file.existsAsFile());
+
+        const char broken[] = "<PROPERTIES>\xf0\x9f</PROPERTIES>";
+        file.replaceWithData (broken, sizeof (broken) - 1);
+        EXPECT_TRUE (Application::setAsideIfUnreadable (file));
+        EXPECT_FALSE (file.existsAsFile());
+        EXPECT_EQ (folder.getFile().getChildFile ("Tessaline.settings.unreadable").getSize(), (juce::int64) sizeof (broken) - 1);
+
+        EXPECT_FALSE (Application::setAsideIfUnreadable (file));   // nothing there any more
+        folder.getFile().deleteRecursively();
+    }
+}

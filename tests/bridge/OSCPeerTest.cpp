@@ -1,7 +1,8 @@
-// A real OSC peer (liblo's oscsend) talking to the translator through juce::OSCReceiver,
-// on the loopback address only.
+// A real OSC peer (liblo's oscsend) talking to the translator through the program's
+// receiver, on the loopback address only.
 
 #include "bridge/InMemoryMidiDeviceSystem.h"
+#include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCTranslator.h"
 #include "support/OscBuilders.h"
 
@@ -22,7 +23,7 @@ namespace
             devicesOwner.setBlockListener ([this] (const juce::String&, const juce::MidiBuffer&)
             {
                 if (auto* thread = juce::Thread::getCurrentThread())
-                    if (thread->getThreadName() == "JUCE OSC server")
+                    if (thread->getThreadName() == "OSC server")
                         ++blocksOnReceiverThread;
             });
 
@@ -48,7 +49,7 @@ namespace
         InMemoryMidiDeviceSystem devicesOwner;
         std::unique_ptr<OSCTranslator> translator;
         juce::DatagramSocket socket { false };
-        juce::OSCReceiver receiver;
+        OSCDatagramReceiver receiver;
         std::atomic<int> blocksOnReceiverThread { 0 };
         bool bound = false, connected = false;
     };

@@ -1,8 +1,9 @@
-// A datagram through what the receiver does with it: JUCE's OSC parsing, the translator
-// into in-memory outputs, and the message log's lines (or the invalid-datagram line).
-// JUCE parses only inside its receiver, so each input goes through a loopback socket.
+// A datagram through what the receiver does with it: the OSC reader, the translator into
+// in-memory outputs (on the receiving thread), and the message log's lines, or the
+// invalid-datagram line.
 
 #include "bridge/InMemoryMidiDeviceSystem.h"
+#include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCLogFormat.h"
 #include "bridge/OSCTranslator.h"
 
@@ -22,38 +23,17 @@ namespace
             translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
             translator->midiDeviceManager.setMidiOutputEnabled ("B", true);
 
-            if (! socket.bindToPort (0, "127.0.0.1"))
-                __builtin_trap();
-
-            port = socket.getBoundPort();
             receiver.addListener (translator.get());
             receiver.addListener (this);
-            receiver.registerFormatErrorHandler ([this] (const char*, int size)
-            {
-                lines.add (OSCLogFormat::invalidPacket (size));
-                done.signal();
-            });
-            receiver.connectToSocket (socket);
+            receiver.registerFormatErrorHandler ([this] (const char*, int size) { lines.add (OSCLogFormat::invalidPacket (size)); });
         }
 
-        void oscMessageReceived (const juce::OSCMessage& message) override
-        {
-            lines.addArray (OSCLogFormat::message (message, 0));
-            done.signal();
-        }
-
-        void oscBundleReceived (const juce::OSCBundle& bundle) override
-        {
-            lines.addArray (OSCLogFormat::bundle (bundle, 0));
-            done.signal();
-        }
+        void oscMessageReceived (const juce::OSCMessage& message) override   { lines.addArray (OSCLogFormat::message (message, 0)); }
+        void oscBundleReceived (const juce::OSCBundle& bundle) override      { lines.addArray (OSCLogFormat::bundle (bundle, 0)); }
 
         std::unique_ptr<OSCTranslator> translator;
-        juce::DatagramSocket socket { false }, sender { false };
-        juce::OSCReceiver receiver;
-        juce::WaitableEvent done;
+        OSCDatagramReceiver receiver;
         juce::StringArray lines;
-        int port = 0;
     };
 }
 
@@ -61,18 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static Harness harness;
 
-    // The receiver ignores reads under 4 bytes; UDP carries at most 65507.
-    if (size < 4 || size > 65507)
+    // The receiver reads at most this much of one datagram.
+    if (size > (size_t) OSCDatagramReceiver::bufferSize)
         return 0;
 
     harness.lines.clear();
-    harness.done.reset();
-    harness.sender.write ("127.0.0.1", harness.port, data, (int) size);
+    harness.receiver.handleDatagram (reinterpret_cast<const char*> (data), (int) size);
 
-    // Every datagram of 4 bytes or more ends in exactly one callback.
-    if (! harness.done.wait (5000))
-        __builtin_trap();
-
+    // Exactly one outcome: the content's lines, or the invalid-datagram line.
     if (harness.lines.isEmpty())
         __builtin_trap();
 

@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::int32 port;
     std::memcpy (&port, data, 4);
     const juce::IPAddress address (data[4], data[5], data[6], data[7]);
+    // Computer names come from the system as valid text.
+    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data + 8), (int) (size - 8)))
+        return 0;
+
     const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 8), (int) (size - 8));
 
     const auto packet = buildSessionResponse (juce::Uuid(), address, port, nonce, name);

@@ -2,8 +2,11 @@
 // round trip of the state: what a second manager restores from the first one's saved
 // element must be exactly what the first one has open.
 
+#include "app/Application.h"
 #include "bridge/InMemoryMidiDeviceSystem.h"
 #include "bridge/MidiDeviceManager.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
 
@@ -37,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static const juce::File file = juce::File::createTempFile (".settings");
 
     file.replaceWithData (data, size);
+
+    // As the program does before opening its settings: text that is not UTF-8 is set aside.
+    if (Application::setAsideIfUnreadable (file))
+        return 0;
 
     juce::PropertiesFile::Options options;
     options.applicationName = "Tessaline";

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_osc/juce_osc.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** Receives OSC datagrams on a UDP socket on a thread of its own, in place of
+    juce::OSCReceiver, with the same kinds of listeners:
+
+    - realtime listeners are called on the receiving thread as soon as a datagram is
+      read, one datagram at a time (the translator, so MIDI leaves at once);
+    - message-loop listeners get the same content later on the message thread (the
+      message log). That hand-off is bounded: while maxPendingForMessageThread
+      datagrams wait for the message thread, further ones skip it (they still reach the
+      realtime listeners), so a flood cannot make memory grow;
+    - the format-error handler is called on the receiving thread for a datagram that is
+      not valid OSC.
+
+    The datagrams are read with OSCDatagramParser, which refuses malformed input
+    instead of reading outside it. Listeners are added and removed only while
+    disconnected, on the message thread.
+*/
+class OSCDatagramReceiver : private juce::Thread
+{
+public:
+    using RealtimeListener = juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>;
+    using MessageLoopListener = juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>;
+    using FormatErrorHandler = std::function<void (const char* data, int dataSize)>;
+
+    OSCDatagramReceiver();
+    ~OSCDatagramReceiver() override;
+
+    /** Starts reading from the socket, which must stay alive until disconnect. */
+    bool connectToSocket (juce::DatagramSocket& socket);
+
+    /** Stops the receiving thread; returns once it has finished its current datagram. */
+    void disconnect();
+
+    bool isConnected() const    { return isThreadRunning(); }
+
+    void addListener (RealtimeListener* listener);
+    void addListener (MessageLoopListener* listener);
+    void removeListener (RealtimeListener* listener);
+    void removeListener (MessageLoopListener* listener);
+    void registerFormatErrorHandler (FormatErrorHandler handler);
+
+    /** Handles one datagram as if it had just been read; for tests and fuzzing. */
+    void handleDatagram (const char* data, int size);
+
+    /** Datagrams that skipped the message thread because too many were waiting. */
+    int getNumSkippedForMessageThread() const noexcept   { return shared->skipped.load(); }
+
+    static constexpr int maxPendingForMessageThread = 256;
+    static constexpr int bufferSize = 65535;
+
+private:
+    void run() override;
+
+    struct Shared
+    {
+        std::atomic<int> pending { 0 };
+        std::atomic<int> skipped { 0 };
+    };
+
+    juce::DatagramSocket* socket = nullptr;
+    juce::Array<RealtimeListener*> realtimeListeners;
+    juce::Array<MessageLoopListener*> messageLoopListeners;
+    FormatErrorHandler formatErrorHandler;
+    juce::HeapBlock<char> buffer { (size_t) bufferSize };
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+
+    // Lives exactly as long as this object; posted content checks it on the message thread.
+    std::shared_ptr<OSCDatagramReceiver*> self;
+
+    JUCE_DECLARE_NON_COPYABLE (OSCDatagramReceiver)
+};
