@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 
+#include <limits>
+
 Application::Application() = default;
 
 // Members go in reverse order: the settings file first (saving anything still unsaved),
@@ -27,6 +29,22 @@ juce::PropertiesFile::Options Application::createSettingsFileOptions (const juce
     return options;
 }
 
+bool Application::isSafeXmlText (const char* text, size_t size)
+{
+    if (size == 0)
+        return true;
+
+    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        return false;
+
+    // The XML declaration, if any, starts the text; no other "<?" is ever written.
+    for (size_t i = 1; i + 1 < size; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return false;
+
+    return true;
+}
+
 bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
 {
     juce::MemoryBlock content;
@@ -34,7 +52,7 @@ bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
     if (! settingsFile.existsAsFile() || ! settingsFile.loadFileAsData (content))
         return false;
 
-    if (juce::CharPointer_UTF8::isValidString (static_cast<const char*> (content.getData()), (int) content.getSize()))
+    if (isSafeXmlText (static_cast<const char*> (content.getData()), content.getSize()))
         return false;
 
     const auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");

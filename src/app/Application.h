@@ -23,12 +23,17 @@ public:
     /** The settings file's options: where it lives and how it is written. */
     static juce::PropertiesFile::Options createSettingsFileOptions (const juce::String& applicationName);
 
-    /** Moves a settings file that is not valid UTF-8 aside (to "<name>.unreadable"), so
-        the program starts from the defaults and writes a fresh file at quit. The
-        framework's XML reader steps past the end of its buffer on such text.
-        Returns true if the file was moved.
+    /** Moves a settings file that the framework's XML reader cannot read safely aside
+        (to "<name>.unreadable"), so the program starts from the defaults and writes a
+        fresh file at quit. Returns true if the file was moved.
     */
     static bool setAsideIfUnreadable (const juce::File& settingsFile);
+
+    /** False for text the framework's XML reader mishandles: text that is not valid
+        UTF-8 (it reads past the end of its buffer) and a processing instruction after
+        the start (inside an element, followed by text, it never returns).
+    */
+    static bool isSafeXmlText (const char* text, size_t size);
 
     /** Valid from initialise until the object is destroyed. */
     juce::PropertiesFile& getSettingsFile() const   { return *properties; }

@@ -1,5 +1,6 @@
 #include "ui/MainComponent.h"
 
+#include "app/Application.h"
 #include "app/Constants.h"
 #include "network/ConnectionInstructions.h"
 #include "network/MobileHotspot.h"
@@ -33,8 +34,11 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
       midiDeviceSelector (oscTranslator.midiDeviceManager, virtualMidiOutputName)
 {
     // 1-3: what the last run saved.
-    if (const auto state = juce::parseXML (properties.getValue ("midiDeviceSettings", {})))
-        oscTranslator.midiDeviceManager.initialiseFromXml (*state);
+    const auto savedState = properties.getValue ("midiDeviceSettings", {});
+
+    if (Application::isSafeXmlText (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
+        if (const auto state = juce::parseXML (savedState))
+            oscTranslator.midiDeviceManager.initialiseFromXml (*state);
 
     connectionSettingsView.setPortText (normalisePortText (properties.getValue ("portNumber", "9001")));
     connectionSettingsView.setShowSettings (properties.getBoolValue ("connectionSettingsVisible", false));

@@ -73,4 +73,19 @@ namespace
         EXPECT_FALSE (Application::setAsideIfUnreadable (file));   // nothing there any more
         folder.getFile().deleteRecursively();
     }
+
+    TEST (SettingsFile, TextTheXmlReaderMishandlesIsRecognised)
+    {
+        const std::pair<std::string, bool> cases[] {
+            { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES/>", true },
+            { "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>", true },
+            { "", true },
+            { "<PROPERTIES><?x y?>text</PROPERTIES>", false },          // would never return
+            { "<?xml version=\"1.0\"?><A><?xml v?>t</A>", false },
+            { std::string ("<A>\xc3</A>"), false },                      // not UTF-8
+            { std::string ("<A>caf\xc3\xa9</A>"), true } };
+
+        for (const auto& [text, safe] : cases)
+            EXPECT_EQ (Application::isSafeXmlText (text.data(), text.size()), safe) << text;
+    }
 }

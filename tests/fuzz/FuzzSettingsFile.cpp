@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     file.replaceWithData (data, size);
 
-    // As the program does before opening its settings: text that is not UTF-8 is set aside.
+    // As the program does before opening its settings: text its XML reader mishandles is set aside.
     if (Application::setAsideIfUnreadable (file))
         return 0;
 
@@ -59,8 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     auto first = makeManager();
 
-    if (const auto state = juce::parseXML (properties.getValue ("midiDeviceSettings", {})))
-        first->initialiseFromXml (*state);
+    const auto savedState = properties.getValue ("midiDeviceSettings", {});
+
+    if (Application::isSafeXmlText (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
+        if (const auto state = juce::parseXML (savedState))
+            first->initialiseFromXml (*state);
 
     const auto saved = first->createStateXml();
 

@@ -297,7 +297,9 @@ namespace
         TESSALINE_REQUIRE_TEST_NETNS();
 
         for (const char* text : { "this is not xml", "", "<PROPERTIES><VALUE name=\"portNumber\" val=\"abc\"/>"
-                                  "<VALUE name=\"midiDeviceSettings\" val=\"&lt;broken\"/></PROPERTIES>" })
+                                  "<VALUE name=\"midiDeviceSettings\" val=\"&lt;broken\"/></PROPERTIES>",
+                                  // a saved state the framework's XML reader would never return from
+                                  "<PROPERTIES><VALUE name=\"midiDeviceSettings\" val=\"&lt;A&gt;&lt;?x?&gt;t&lt;/A&gt;\"/></PROPERTIES>" })
         {
             MainFixture f;
             f.settingsFile().replaceWithText (text);
