@@ -45,6 +45,26 @@ bool Application::isSafeXmlText (const char* text, size_t size)
     return true;
 }
 
+int Application::dropUnsafeValues (juce::PropertiesFile& settings)
+{
+    const juce::ScopedLock sl (settings.getLock());
+    auto& values = settings.getAllProperties();
+    int dropped = 0;
+
+    for (int i = values.size(); --i >= 0;)
+    {
+        const auto& value = values.getAllValues()[i];
+
+        if (! isSafeXmlText (value.toRawUTF8(), value.getNumBytesAsUTF8()))
+        {
+            values.remove (i);
+            ++dropped;
+        }
+    }
+
+    return dropped;
+}
+
 bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
 {
     juce::MemoryBlock content;
@@ -66,6 +86,7 @@ void Application::initialise (const juce::String&)
     setAsideIfUnreadable (options.getDefaultFile());
 
     properties = std::make_unique<juce::PropertiesFile> (options);
+    dropUnsafeValues (*properties);
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager);
     quitSignalWatcher = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });

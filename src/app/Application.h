@@ -35,6 +35,12 @@ public:
     */
     static bool isSafeXmlText (const char* text, size_t size);
 
+    /** Drops, without saving, every loaded value that isSafeXmlText refuses: the file
+        re-reads each value as XML whenever it saves, so one such value would stop the
+        program at its first save. Returns how many were dropped.
+    */
+    static int dropUnsafeValues (juce::PropertiesFile& settings);
+
     /** Valid from initialise until the object is destroyed. */
     juce::PropertiesFile& getSettingsFile() const   { return *properties; }
 

@@ -89,3 +89,21 @@ namespace
             EXPECT_EQ (Application::isSafeXmlText (text.data(), text.size()), safe) << text;
     }
 }
+
+namespace
+{
+    TEST (SettingsFile, ValuesTheXmlReaderWouldHangOnAreDroppedBeforeAnySave)
+    {
+        juce::TemporaryFile temporary (".settings");
+        temporary.getFile().replaceWithText ("<PROPERTIES><VALUE name=\"portNumber\" val=\"9100\"/>"
+                                             "<VALUE name=\"windowState\" val=\"&lt;A&gt;&lt;?x?&gt;t&lt;/A&gt;\"/></PROPERTIES>");
+
+        juce::PropertiesFile settings (temporary.getFile(), Application::createSettingsFileOptions ("Tessaline"));
+        EXPECT_EQ (Application::dropUnsafeValues (settings), 1);
+        EXPECT_FALSE (settings.containsKey ("windowState"));
+
+        settings.setValue ("portNumber", "9200");   // saves at once, and returns
+        juce::PropertiesFile reloaded (temporary.getFile(), Application::createSettingsFileOptions ("Tessaline"));
+        EXPECT_EQ (reloaded.getValue ("portNumber"), "9200");
+    }
+}

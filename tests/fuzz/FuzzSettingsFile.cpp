@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     options.doNotSave = true;
 
     juce::PropertiesFile properties (file, options);
+    Application::dropUnsafeValues (properties);
     properties.getValue ("portNumber", "9001");
     properties.getBoolValue ("connectionSettingsVisible", false);
     properties.getValue ("windowState", {});

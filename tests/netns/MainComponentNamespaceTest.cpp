@@ -2,6 +2,7 @@
 // (it answers LAN searches by broadcast) and on a private X display.
 
 #include "netns/NetnsGuard.h"
+#include "app/Application.h"
 #include "bridge/InMemoryMidiDeviceSystem.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
@@ -63,7 +64,9 @@ namespace
         {
             runOnMessageThread ([&]
             {
+                Application::setAsideIfUnreadable (settingsFile());
                 properties = std::make_unique<juce::PropertiesFile> (settingsFile(), options());
+                Application::dropUnsafeValues (*properties);
                 component = std::make_unique<MainComponent> (*properties, commands, devices.share());
                 component->setSize (width, height);
             });
