@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/MainWindow.h"
+#include "bridge/StrictUtf8.h"
 
 #include <limits>
 
@@ -34,7 +35,7 @@ bool Application::isSafeXmlText (const char* text, size_t size)
     if (size == 0)
         return true;
 
-    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+    if (! isStrictUtf8 (text, size))
         return false;
 
     // The XML declaration, if any, starts the text; no other "<?" is ever written.

@@ -29,8 +29,8 @@ public:
     */
     static bool setAsideIfUnreadable (const juce::File& settingsFile);
 
-    /** False for text the framework's XML reader mishandles: text that is not valid
-        UTF-8 (it reads past the end of its buffer) and a processing instruction after
+    /** False for text the framework's XML reader mishandles: text that is not strictly
+        valid UTF-8 (it reads past the end of its buffer) and a processing instruction after
         the start (inside an element, followed by text, it never returns).
     */
     static bool isSafeXmlText (const char* text, size_t size);

@@ -1,5 +1,7 @@
 #include "bridge/OSCDatagramParser.h"
 
+#include "bridge/StrictUtf8.h"
+
 #include <cstring>
 
 namespace
@@ -48,7 +50,7 @@ namespace
 
             const auto length = (size_t) (end - start);
 
-            if (! juce::CharPointer_UTF8::isValidString (start, (int) length))
+            if (! isStrictUtf8 (start, length))
                 return false;
 
             text = juce::String::fromUTF8 (start, (int) length);

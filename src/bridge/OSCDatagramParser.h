@@ -8,7 +8,7 @@
     float32, string, blob and colour), into the framework's OSC types.
 
     Every length, string and nesting level is checked against the datagram before it is
-    used, and text must be valid UTF-8, so no input, however malformed, can make it
+    used, and text must be strictly valid UTF-8, so no input, however malformed, can make it
     read outside the datagram; anything that is not well-formed OSC gives nothing.
     (The framework's own reader, inside juce::OSCReceiver, copies with a negative
     length on an address holding invalid UTF-8, which one datagram from any host on

@@ -123,6 +123,7 @@ namespace
     INSTANTIATE_TEST_SUITE_P (Cases, OSCDatagramParserRefuses, ::testing::Values (
         RefusedCase { "InvalidUtf8InAddress",  bytes ({ std::string ("/a\xaf\0,\0\0\0", 8) }) },
         RefusedCase { "InvalidUtf8InString",   bytes ({ std::string ("/a\0\0,s\0\0\xc3\0\0\0", 12) }) },
+        RefusedCase { "OverlongUtf8InString",  bytes ({ std::string ("/a\0\0,s\0\0\xc0\xb4\0\0", 12) }) },
         RefusedCase { "NoTypeTags",            std::string ("/a\0\0", 4) },
         RefusedCase { "TypeTagsWithoutComma",  std::string ("/a\0\0ii\0\0\0\0\0\1\0\0\0\2", 16) },
         RefusedCase { "UnknownType",           std::string ("/a\0\0,h\0\0\0\0\0\0\0\0\0\1", 16) },

@@ -2,12 +2,14 @@
 
 #include "ui/ConnectionSettingsView.h"
 
+#include "bridge/StrictUtf8.h"
+
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // Text reaches the port field from typing, always as valid UTF-8.
-    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
+    if (! isStrictUtf8 (reinterpret_cast<const char*> (data), size))
         return 0;
 
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);

@@ -3,6 +3,8 @@
 
 #include "discovery/SessionPackets.h"
 
+#include "bridge/StrictUtf8.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -21,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     std::memcpy (&port, data, 4);
     const juce::IPAddress address (data[4], data[5], data[6], data[7]);
     // Computer names come from the system as valid text.
-    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data + 8), (int) (size - 8)))
+    if (! isStrictUtf8 (reinterpret_cast<const char*> (data + 8), size - 8))
         return 0;
 
     const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 8), (int) (size - 8));
