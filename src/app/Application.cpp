@@ -66,6 +66,36 @@ int Application::dropUnsafeValues (juce::PropertiesFile& settings)
     return dropped;
 }
 
+namespace
+{
+    bool containsText (const juce::XmlElement& element)
+    {
+        for (auto* child : element.getChildIterator())
+            if (child->isTextElement() || containsText (*child))
+                return true;
+
+        return false;
+    }
+
+    /** The file re-writes each element value in single-line form when it loads, which
+        the framework cannot do for an element holding text: it stops the program.
+    */
+    bool hasTextInAnyValueElement (const juce::String& text)
+    {
+        const auto xml = juce::parseXML (text);
+
+        if (xml == nullptr)
+            return false;
+
+        for (auto* value : xml->getChildIterator())
+            if (auto* element = value->getFirstChildElement())
+                if (element->isTextElement() || containsText (*element))
+                    return true;
+
+        return false;
+    }
+}
+
 bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
 {
     juce::MemoryBlock content;
@@ -73,7 +103,8 @@ bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
     if (! settingsFile.existsAsFile() || ! settingsFile.loadFileAsData (content))
         return false;
 
-    if (isSafeXmlText (static_cast<const char*> (content.getData()), content.getSize()))
+    if (isSafeXmlText (static_cast<const char*> (content.getData()), content.getSize())
+         && ! hasTextInAnyValueElement (juce::String::fromUTF8 (static_cast<const char*> (content.getData()), (int) content.getSize())))
         return false;
 
     const auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");

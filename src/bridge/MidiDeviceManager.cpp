@@ -123,11 +123,26 @@ void MidiDeviceManager::updateXml()
         lastExplicitSettings->createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", output->getName());
 }
 
+namespace
+{
+    /** The framework cannot write an element holding text in the single-line form the
+        settings file stores, and stops the program instead; no state of ours has text.
+    */
+    void removeTextElements (juce::XmlElement& element)
+    {
+        element.deleteAllTextElements();
+
+        for (auto* child : element.getChildIterator())
+            removeTextElements (*child);
+    }
+}
+
 void MidiDeviceManager::initialiseFromXml (const juce::XmlElement& xml)
 {
     // Both name lists are read before anything is switched: every switch rebuilds
     // lastExplicitSettings, which may be the very element passed in.
     auto restored = std::make_unique<juce::XmlElement> (xml);
+    removeTextElements (*restored);
 
     juce::StringArray inputNames, outputNames;
 

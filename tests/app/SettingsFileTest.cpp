@@ -71,6 +71,11 @@ namespace
         EXPECT_EQ (folder.getFile().getChildFile ("Tessaline.settings.unreadable").getSize(), (juce::int64) sizeof (broken) - 1);
 
         EXPECT_FALSE (Application::setAsideIfUnreadable (file));   // nothing there any more
+
+        // Text inside a stored element would stop the framework as it loads the file.
+        file.replaceWithText ("<PROPERTIES><VALUE name=\"midiDeviceSettings\"><DEVICESETUP>x<MIDIOUTPUT name=\"A\"/>"
+                              "</DEVICESETUP></VALUE></PROPERTIES>");
+        EXPECT_TRUE (Application::setAsideIfUnreadable (file));
         folder.getFile().deleteRecursively();
     }
 

@@ -78,6 +78,18 @@ namespace
                       { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" }
     ), [] (const auto& info) { return std::string (info.param.name); });
 
+    TEST (MidiDeviceState, TextInAStoredElementIsNotKept)
+    {
+        juce::String state;
+        runOnMessageThread ([&]
+        {
+            ManagerFixture f ({ "A" });
+            f.manager->initialiseFromXml (*juce::parseXML ("<DEVICESETUP>note<OTHER>more</OTHER></DEVICESETUP>"));
+            state = f.stateText();   // the single-line form the settings file stores
+        });
+        EXPECT_EQ (state, "<DEVICESETUP><OTHER/></DEVICESETUP>");
+    }
+
     TEST (MidiDeviceState, IsNullUntilRestoredOrSwitched)
     {
         juce::String state;
