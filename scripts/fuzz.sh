@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a fixed time:
-#   scripts/fuzz.sh [SECONDS_PER_TARGET]      (default 15)
-# Each target starts from its seeds in tests/fuzz/corpus/ and keeps what it finds in
-# build-fuzz/corpus/; a crash leaves its input in build-fuzz/artifacts/ and fails the run.
+# Builds the libFuzzer targets with clang and runs each of them:
+#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 15) keeps what it finds in build-fuzz/corpus/
+#   scripts/fuzz.sh smoke                  a fixed, repeatable run from the seeds alone (CI)
+# Each target starts from its seeds in tests/fuzz/corpus/; a crash leaves its input in
+# build-fuzz/artifacts/ and fails the run.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
-seconds="${1:-15}"
+mode="${1:-15}"
 
 if ! command -v clang++ >/dev/null; then
     export DEBIAN_FRONTEND=noninteractive
@@ -19,13 +20,24 @@ CC=clang CXX=clang++ scripts/build.sh build-fuzz -DTESSALINE_FUZZ=ON >/dev/null
 mkdir -p build-fuzz/artifacts
 failed=0
 
+# Runs for the smoke: the same inputs every time (fixed seed, fixed count, no kept corpus).
+declare -A smoke_runs=([oscdatagram]=150000 [sessionpackets]=400000 [settingsfile]=20000 [porttext]=400000)
+
 for target in oscdatagram sessionpackets settingsfile porttext; do
-    corpus="build-fuzz/corpus/$target"
-    mkdir -p "$corpus"
     log="build-fuzz/fuzz-$target.log"
 
-    if build-fuzz/tests/fuzz/fuzz_$target "$corpus" "tests/fuzz/corpus/$target" \
-           -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+    if [ "$mode" = smoke ]; then
+        corpus=$(mktemp -d)
+        limits=(-seed=1 -runs="${smoke_runs[$target]}")
+    else
+        corpus="build-fuzz/corpus/$target"
+        mkdir -p "$corpus"
+        limits=(-max_total_time="$mode")
+    fi
+
+    start=$(date +%s)
+    if build-fuzz/tests/fuzz/fuzz_$target "$corpus" "tests/fuzz/corpus/$target" "${limits[@]}" \
+           -timeout=10 -rss_limit_mb=4096 \
            -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=1 >"$log" 2>&1; then
         result="no crash"
     else
@@ -33,8 +45,9 @@ for target in oscdatagram sessionpackets settingsfile porttext; do
         failed=1
     fi
 
+    [ "$mode" = smoke ] && rm -rf "$corpus"
     execs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')
-    echo "fuzz_$target: ${execs:-?} executions in ${seconds} s, $result"
+    echo "fuzz_$target: ${execs:-?} executions in $(( $(date +%s) - start )) s, $result"
 done
 
 exit $failed

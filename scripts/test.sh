@@ -29,4 +29,4 @@ scripts/build.sh build-tsan -DTESSALINE_SANITIZE=thread -DTESSALINE_BUILD_BENCHM
           -R 'MidiOutputLock|OSCPeer|OSCTranslator|MidiDeviceManager|OSCLogListBox|InNamespace')
 
 echo "== fuzz smoke"
-scripts/fuzz.sh 15
+scripts/fuzz.sh smoke
