@@ -1,13 +1,14 @@
 // The live path, measured against the floor of this machine in the same run:
 //   1. floor: a plain UDP socket on 127.0.0.1 read by a blocking loop;
-//   2. live path: real OSC datagrams into juce::OSCReceiver + OSCTranslator +
-//      MidiDeviceManager with one in-memory output that stamps the time of each block;
+//   2. live path: real OSC datagrams into the program's receiver (OSCDatagramReceiver) +
+//      OSCTranslator + MidiDeviceManager with one in-memory output that stamps the time of each block;
 // both fed by a paced sender thread, one-way delays stamped with one monotonic clock.
 // Then the highest loss-free rate, the receiver thread's CPU time per message, and
 // the memory of the receiver wired as in the program while it is flooded.
 // The last line is "live-path p99 ratio: R" (live p99 / floor p99 at 1,000 msg/s).
 
 #include "bridge/InMemoryMidiDeviceSystem.h"
+#include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCLogListBox.h"
 #include "bridge/OSCTranslator.h"
 
@@ -271,7 +272,7 @@ namespace
         InMemoryMidiDeviceSystem devices;
         std::unique_ptr<OSCTranslator> translator;
         juce::DatagramSocket socket { false };
-        juce::OSCReceiver receiver;
+        OSCDatagramReceiver receiver;
         Counter counter;
         int port = 0;
         std::vector<std::atomic<juce::int64>> sentAt = std::vector<std::atomic<juce::int64>> (1 << 18);
@@ -326,7 +327,7 @@ namespace
         InMemoryMidiDeviceSystem devices;
         std::unique_ptr<OSCTranslator> translator;
         juce::DatagramSocket socket { false };
-        juce::OSCReceiver receiver;
+        OSCDatagramReceiver receiver;
         OSCLogListBox log;
         std::atomic<int> blocks { 0 };
         int logged = 0;
@@ -391,12 +392,14 @@ void runAll()
     const double seconds = 3.0;
     std::printf ("one-way delay, send to receipt (floor) and send to MIDI block sent (live path)\n");
 
+    floorRun (1000, 0.5);   // warm-up: first wake-ups and page faults are not the floor
     const auto floor1k = floorRun (1000, seconds);
     print ("floor", 1000, floor1k);
     const auto floor20k = floorRun (20000, seconds);
     print ("floor", 20000, floor20k);
 
     LivePath live;
+    live.run (1000, 0.5);   // warm-up, as for the floor
     const auto live1k = live.run (1000, seconds);
     print ("live path", 1000, live1k.stats);
     const auto live20k = live.run (20000, seconds);
