@@ -26,18 +26,13 @@ fail() { echo "FAILED: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/
 
 cleanup() {
     [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display of its own; -noreset keeps the window-manager atoms once created.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-"$closer" --create-atoms || fail "could not create the window-manager atoms"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" "$closer" || fail "no display"
 
 start=$(date +%s%N)
 "$app" >"$work/app.log" 2>&1 &

@@ -21,17 +21,13 @@ pids=()
 fail() { echo "FAILED: $*"; exit 1; }
 cleanup() {
     for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-"$closer" --create-atoms || fail "no atoms"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" "$closer" || fail "no display"
 
 # The UDP ports a process listens on, besides the discovery port.
 ports_of() { ss -Hulnp | grep "pid=$1," | awk '{print $4}' | sed 's/.*://' | grep -v '^14001$' | sort -u; }
