@@ -8,8 +8,10 @@ shift
 
 # juce_core uses __DATE__, which ccache otherwise treats as a reason not to cache.
 export CCACHE_SLOPPINESS=time_macros
-# Paths inside the checkout count as relative, so another clone reuses the cache.
+# Paths inside the checkout count as relative and the build folder is not hashed, so
+# another clone (CI's, say) reuses the cache.
 export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 
 cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$folder.configure.log" 2>&1 \
     || { cat "$folder.configure.log"; exit 1; }
