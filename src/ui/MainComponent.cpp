@@ -263,9 +263,9 @@ int MainComponent::getHotspotTitleWidth() const
     return (int) std::ceil (titleFont().getStringWidthFloat (hotspotTitle));
 }
 
-int MainComponent::getPanelHeight() const
+int MainComponent::getPanelHeight()
 {
-    auto& view = const_cast<ConnectionSettingsView&> (connectionSettingsView);
+    auto& view = connectionSettingsView;
     const auto titleHeight = view.getTitleLabel().getFont().getHeight();
 
     if (! view.areSettingsShown())

@@ -80,7 +80,7 @@ private:
     void receiverConnected (int port);
     void updateListeningStatus();
     void updateConnectionInstructions();
-    int getPanelHeight() const;
+    int getPanelHeight();
     int getHotspotTitleWidth() const;
 
     juce::PropertiesFile& properties;
