@@ -28,6 +28,21 @@ juce::String getWifiProfileName (HotspotBackend backend)
 
 juce::String getNetworkNameForHeadset (HotspotBackend backend)
 {
-    return isMobileHotspotOn (backend) ? getMobileHotspotSsid (backend)
-                                       : getWifiProfileName (backend);
+    if (backend == HotspotBackend::windowsPowerShell)
+        return isMobileHotspotOn (backend) ? getMobileHotspotSsid (backend)
+                                           : getWifiProfileName (backend);
+
+    // One listing answers both questions; each nmcli run blocks the message thread.
+    juce::Array<ActiveWifiConnection> connections;
+    listActiveWifiConnections (connections);
+
+    for (const auto& connection : connections)
+        if (connection.mode == "ap")
+            return connection.ssid;
+
+    for (const auto& connection : connections)
+        if (connection.mode != "ap")
+            return connection.ssid;
+
+    return {};
 }

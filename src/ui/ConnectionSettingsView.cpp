@@ -96,7 +96,7 @@ ConnectionSettingsView::ConnectionSettingsView()
             onPortChanged (getPort());
     };
 
-    for (auto* body : std::initializer_list<juce::Component*> { &ipAddressesLabel, &ipAddressesEditor, &portLabel, &portValueLabel })
+    for (auto* body : bodyComponents())
         addChildComponent (body);
 
     addAndMakeVisible (titleLabel);
@@ -124,7 +124,7 @@ void ConnectionSettingsView::setPortText (const juce::String& text)
 
 void ConnectionSettingsView::setShowSettings (bool shown)
 {
-    for (auto* body : std::initializer_list<juce::Component*> { &ipAddressesLabel, &ipAddressesEditor, &portLabel, &portValueLabel })
+    for (auto* body : bodyComponents())
         body->setVisible (shown);
 
     settingsShown = shown;

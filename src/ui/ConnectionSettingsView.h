@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
 /** The port-text rule: text that is not all digits becomes "0"; leading zeros go
@@ -53,6 +54,12 @@ public:
     juce::Label& getPortValueLabel() noexcept               { return portValueLabel; }
 
 private:
+    /** The address and port components, shown only while the settings are expanded. */
+    std::array<juce::Component*, 4> bodyComponents() noexcept
+    {
+        return { &ipAddressesLabel, &ipAddressesEditor, &portLabel, &portValueLabel };
+    }
+
     bool settingsShown = false;
     juce::Label titleLabel;
     juce::DrawableButton showButton { "Show Connection Settings", juce::DrawableButton::ImageFitted };

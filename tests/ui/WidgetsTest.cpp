@@ -68,6 +68,11 @@ namespace
         EXPECT_EQ (seen, (std::vector<bool> { true, false }));
     }
 
+    juce::uint32 regionColour (int column, int row)
+    {
+        return juce::Colour ((juce::uint8) (column * 100 + 20), (juce::uint8) (row * 100 + 20), 200, (juce::uint8) 255).getARGB();
+    }
+
     /** A 68 x 70 plate whose nine regions (18-pixel corners) each have their own colour. */
     juce::Image regionImage()
     {
@@ -77,14 +82,9 @@ namespace
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
                 image.clear ({ xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row] },
-                             juce::Colour ((juce::uint8) (column * 100 + 20), (juce::uint8) (row * 100 + 20), 200, (juce::uint8) 255));
+                             juce::Colour (regionColour (column, row)));
 
         return image;
-    }
-
-    juce::uint32 regionColour (int column, int row)
-    {
-        return juce::Colour ((juce::uint8) (column * 100 + 20), (juce::uint8) (row * 100 + 20), 200, (juce::uint8) 255).getARGB();
     }
 
     juce::Image nineSlice (int width, int height)
