@@ -34,8 +34,21 @@ target_link_libraries(tessaline_core PUBLIC tessaline_resources)
 target_link_libraries(tessaline_core
     PRIVATE
         ${TESSALINE_JUCE_MODULES}
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
         juce::juce_recommended_warning_flags)
+
+# Debian's module sources decode PNG and JPEG with the system's libraries, not copies
+# of their own. For Windows they are built by scripts/windows/build-image-libs.sh.
+if(WIN32)
+    set(TESSALINE_IMAGE_LIBS_PREFIX "" CACHE PATH "Where the MinGW builds of libpng and libjpeg are")
+    list(APPEND CMAKE_FIND_ROOT_PATH "${TESSALINE_IMAGE_LIBS_PREFIX}")
+    set(ZLIB_USE_STATIC_LIBS ON)
+    find_package(ZLIB REQUIRED)
+    find_package(PNG REQUIRED)
+    find_package(JPEG REQUIRED)
+    target_link_libraries(tessaline_core PRIVATE PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+else()
+    target_link_libraries(tessaline_core PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 
 target_compile_definitions(tessaline_core
     PUBLIC

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: scripts/build.sh FOLDER [extra cmake arguments]
+# TESSALINE_BUILD_ARGUMENTS adds arguments to the build step (--target NAME, say).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -15,4 +16,5 @@ export CCACHE_NOHASHDIR=1
 
 cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$folder.configure.log" 2>&1 \
     || { cat "$folder.configure.log"; exit 1; }
-cmake --build "$folder" --parallel "$(nproc)"
+# shellcheck disable=SC2086 # TESSALINE_BUILD_ARGUMENTS holds several words on purpose
+cmake --build "$folder" --parallel "$(nproc)" ${TESSALINE_BUILD_ARGUMENTS:-}

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Tessaline needs to build, run and be tested.
+# Installs the Debian 12 packages Tessaline needs to build, run and be tested;
+# "scripts/install-deps.sh windows" adds what the Windows build and its tests need.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,16 @@ packages=(
     xvfb x11-utils xdotool imagemagick
     iproute2 util-linux
 )
+
+if [ "${1:-}" = windows ]; then
+    # The -posix compilers are named on purpose: the g++-mingw-w64 meta packages bring
+    # the win32 thread model, which has no std::mutex and becomes the default.
+    packages+=(
+        g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+        libz-mingw-w64-dev dpkg-dev
+        wine64 wine
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -174,6 +175,106 @@ namespace
         std::printf ("%s  %d x %d\n", name.toRawUTF8(), image.getWidth(), image.getHeight());
         return true;
     }
+
+    /** Halving steps keep thin strokes from breaking up the way one big jump does. */
+    juce::Image downscaled (juce::Image image, int size)
+    {
+        while (image.getWidth() / 2 >= size)
+            image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::highResamplingQuality);
+
+        return image.getWidth() == size ? image
+                                        : image.rescaled (size, size, juce::Graphics::highResamplingQuality);
+    }
+
+    /** A 32-bit BMP icon image: header, colour rows bottom-up, then the 1-bit mask
+        (set where the pixel is fully transparent), as older Windows parts still read it.
+    */
+    juce::MemoryBlock iconBitmap (const juce::Image& image)
+    {
+        const auto size = image.getWidth();
+        const auto maskStride = ((size + 31) / 32) * 4;
+        juce::MemoryOutputStream out;
+
+        out.writeInt (40);
+        out.writeInt (size);
+        out.writeInt (size * 2);
+        out.writeShort (1);
+        out.writeShort (32);
+        out.writeInt (0);
+        out.writeInt (size * size * 4 + maskStride * size);
+        for (int i = 0; i < 4; ++i)
+            out.writeInt (0);
+
+        for (int y = size; --y >= 0;)
+            for (int x = 0; x < size; ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                out.writeByte ((char) c.getBlue());
+                out.writeByte ((char) c.getGreen());
+                out.writeByte ((char) c.getRed());
+                out.writeByte ((char) c.getAlpha());
+            }
+
+        for (int y = size; --y >= 0;)
+        {
+            juce::HeapBlock<uint8_t> row ((size_t) maskStride, true);
+
+            for (int x = 0; x < size; ++x)
+                if (image.getPixelAt (x, y).getAlpha() == 0)
+                    row[x / 8] |= (uint8_t) (0x80 >> (x % 8));
+
+            out.write (row, (size_t) maskStride);
+        }
+
+        return out.getMemoryBlock();
+    }
+
+    /** The executable's icon group: 16, 32 and 48 pixels as bitmaps, 256 as PNG. */
+    bool writeWindowsIcon (const juce::File& file, const juce::Image& source)
+    {
+        std::vector<std::pair<int, juce::MemoryBlock>> images;
+
+        for (auto size : { 16, 32, 48 })
+            images.emplace_back (size, iconBitmap (downscaled (source, size)));
+
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream (downscaled (source, 256), png);
+        images.emplace_back (256, png.getMemoryBlock());
+
+        juce::MemoryOutputStream out;
+        out.writeShort (0);
+        out.writeShort (1);
+        out.writeShort ((short) images.size());
+
+        auto offset = 6 + 16 * (int) images.size();
+
+        for (const auto& [size, data] : images)
+        {
+            out.writeByte ((char) (size >= 256 ? 0 : size));
+            out.writeByte ((char) (size >= 256 ? 0 : size));
+            out.writeByte (0);
+            out.writeByte (0);
+            out.writeShort (1);
+            out.writeShort (32);
+            out.writeInt ((int) data.getSize());
+            out.writeInt (offset);
+            offset += (int) data.getSize();
+        }
+
+        for (const auto& entry : images)
+            out.write (entry.second.getData(), entry.second.getSize());
+
+        file.getParentDirectory().createDirectory();
+
+        if (! file.replaceWithData (out.getData(), out.getDataSize()))
+        {
+            std::fprintf (stderr, "could not write %s\n", file.getFullPathName().toRawUTF8());
+            return false;
+        }
+
+        std::printf ("%s  16, 32, 48 (bitmaps), 256 (PNG)\n", file.getFileName().toRawUTF8());
+        return true;
+    }
 }
 
 int main (int argc, char** argv)
@@ -195,7 +296,8 @@ int main (int argc, char** argv)
                  && write (folder, "icon_arrow_down_dark.png", arrowIcon (true, true))
                  && write (folder, "icon_arrow_down_light.png", arrowIcon (true, false))
                  && write (folder, "icon_arrow_right_dark.png", arrowIcon (false, true))
-                 && write (folder, "icon_arrow_right_light.png", arrowIcon (false, false));
+                 && write (folder, "icon_arrow_right_light.png", arrowIcon (false, false))
+                 && writeWindowsIcon (folder.getChildFile ("windows/Tessaline.ico"), appIcon());
 
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/MainWindow.h"
+#include "app/RunningUnderWine.h"
 #include "bridge/StrictUtf8.h"
 
 #include <limits>
@@ -120,6 +121,9 @@ void Application::initialise (const juce::String&)
     properties = std::make_unique<juce::PropertiesFile> (options);
     dropUnsafeValues (*properties);
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    if (isRunningUnderWine())
+        wineRepaintPump = std::make_unique<WineRepaintPump>();
+
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager);
     quitSignalWatcher = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });
 }
@@ -128,6 +132,7 @@ void Application::shutdown()
 {
     quitSignalWatcher = nullptr;
     mainWindow = nullptr;
+    wineRepaintPump = nullptr;
 
     const juce::ScopedLock sl (properties->getLock());
     properties->saveIfNeeded();

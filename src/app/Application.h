@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/QuitSignalWatcher.h"
+#include "app/WineRepaintPump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,6 +46,7 @@ public:
     juce::PropertiesFile& getSettingsFile() const   { return *properties; }
 
 private:
+    std::unique_ptr<WineRepaintPump> wineRepaintPump;
     std::unique_ptr<QuitSignalWatcher> quitSignalWatcher;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;

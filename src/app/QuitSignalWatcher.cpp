@@ -1,8 +1,6 @@
 #include "app/QuitSignalWatcher.h"
 
-#if ! JUCE_WINDOWS
- #include <csignal>
-#endif
+#include <csignal>
 
 namespace
 {

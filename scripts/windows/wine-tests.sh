@@ -1,0 +1,48 @@
+#!/bin/bash
+# Runs the cross-compiled test suite under Wine, then the Windows executable end to end:
+#   scripts/windows/wine-tests.sh BUILD_WIN CLOSE_WINDOW
+# BUILD_WIN is the Windows build folder, CLOSE_WINDOW the Linux tool that creates the
+# window-manager atoms and closes windows (tests/e2e/close_window.c).
+# Runs only inside tests/netns/run-in-netns.sh: Wine's sockets are made by its
+# wineserver, which is therefore started here, inside the namespace.
+set -euo pipefail
+
+build="$(realpath "$1")"
+closer="$(realpath "$2")"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+
+if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
+    echo "run me through tests/netns/run-in-netns.sh" >&2
+    exit 2
+fi
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;winedbg.exe=d"
+
+work=$(mktemp -d)
+cleanup() {
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+. "$root/tests/e2e/xvfb.sh"
+start_xvfb "$work" "$closer"
+
+# A fresh prefix for every run, so nothing left by an earlier run is read back.
+export WINEPREFIX="$work/prefix"
+# One server for every test process instead of one each.
+mkdir -p "$WINEPREFIX"
+wineserver -p
+wineboot -i >/dev/null 2>&1
+
+echo "== Windows tests under Wine"
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+
+wineserver -k || true
+wineserver -w || true
+
+echo "== Windows executable under Wine"
+"$root/tests/e2e/run-app-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
+    "$WINEPREFIX" "$build/e2e"

@@ -1,0 +1,87 @@
+#!/bin/bash
+# The Windows executable, end to end under Wine: starts it in a private Xvfb with a
+# copy of a prepared Wine prefix, waits for it to listen on UDP 9001, takes a screenshot,
+# sends it OSC messages from Linux, takes another and checks that the window changed
+# (its message log repainted), closes the window the way a window manager does and
+# checks that it quit with exit code 0 and saved its settings under %APPDATA%.
+#
+#   run-app-wine.sh TESSALINE_EXE CLOSE_WINDOW WINE_PREFIX OUTPUT_FOLDER
+#
+# Wine's sockets belong to its wineserver, so the copied prefix gets a server of its own,
+# started here, inside the network namespace made by tests/netns/run-in-netns.sh.
+set -u
+
+exe="$1"; closer="$2"; template="$3"; out="$4"
+
+if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
+    echo "run me through tests/netns/run-in-netns.sh" >&2
+    exit 2
+fi
+
+mkdir -p "$out"
+work=$(mktemp -d)
+
+fail() { echo "FAILED: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" | tail -n 40; exit 1; }
+
+cleanup() {
+    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp -a "$template" "$work/prefix" || fail "could not copy the Wine prefix $template"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;winedbg.exe=d"
+
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" "$closer" || fail "no display"
+
+start=$(date +%s%N)
+wine "$exe" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+listening=""
+for _ in $(seq 600); do
+    if ss -Huln 'sport = :9001' | grep -q 9001; then listening=yes; break; fi
+    kill -0 "$app_pid" 2>/dev/null || fail "the program exited during start-up"
+    sleep 0.05
+done
+[ -n "$listening" ] || fail "the program did not listen on UDP 9001 within 30 s"
+echo "start-up to listening (Wine included): $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
+sleep 2
+import -window root "$work/before.png" || fail "no screenshot"
+
+oscsend 127.0.0.1 9001 /zqv/midi/note/on iif 1 60 1.0 || fail "oscsend failed"
+oscsend 127.0.0.1 9001 /zqv/midi/cc iii 1 7 100 || fail "oscsend failed"
+printf 'hello!!' >/dev/udp/127.0.0.1/9001
+sleep 2
+
+import -window root "$out/tessaline-wine.png" || fail "no screenshot"
+changed=$(compare -metric AE "$work/before.png" "$out/tessaline-wine.png" null: 2>&1)
+echo "pixels changed by the messages: $changed"
+[ "${changed%%.*}" -gt 500 ] 2>/dev/null || fail "the window did not repaint after the messages arrived"
+
+window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
+[ -n "$window" ] || fail "no window titled Tessaline"
+
+closed_at=$(date +%s%N)
+"$closer" "$window" || fail "could not ask the window to close"
+
+status=""
+for _ in $(seq 200); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; status=$?; break; fi
+    sleep 0.05
+done
+app_pid=""
+[ -n "$status" ] || fail "the program did not quit within 10 s of the close request"
+[ "$status" -eq 0 ] || fail "the program exited with $status"
+echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
+
+settings=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)
+[ -n "$settings" ] || fail "no settings file under %APPDATA%\\Kalvetrix"
+grep -q 'name="portNumber" val="9001"' "$settings" || fail "the port saved is not 9001"
+
+echo "1 passed, 0 failed"
