@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs the whole suite, then the
-# sanitizer builds and a short fuzzing run. TESSALINE_QUICK=1 stops after the first step.
+# Windows build with its tests under Wine, the sanitizer builds and a short fuzzing run.
+# TESSALINE_QUICK=1 stops after the first step.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -15,6 +16,13 @@ scripts/build.sh build
 if [ "${TESSALINE_QUICK:-0}" = 1 ]; then
     exit 0
 fi
+
+echo "== Windows: cross-compiled, tested under Wine"
+scripts/build-windows.sh --target all
+# Wine's sockets live in its wineserver, so the whole run gets a network namespace.
+status=0
+tests/netns/run-in-netns.sh scripts/windows/wine-tests.sh build-win build/tests/tessaline_close_window || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DTESSALINE_SANITIZE=address,undefined -DTESSALINE_BUILD_BENCHMARKS=OFF

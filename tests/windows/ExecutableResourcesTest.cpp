@@ -1,0 +1,155 @@
+// Reads the built Tessaline.exe's resources back through the Windows API, as Explorer
+// and the loader read them.
+#ifndef NOMINMAX
+ #define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+    juce::File executable()
+    {
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                   .getParentDirectory().getChildFile (TESSALINE_APP_RELATIVE_PATH);
+    }
+
+    juce::String versionString (const std::vector<char>& info, const wchar_t* name)
+    {
+        void* value = nullptr;
+        UINT length = 0;
+        const auto path = juce::String ("\\StringFileInfo\\040904B0\\") + juce::String (name);
+
+        if (! VerQueryValueW (info.data(), path.toWideCharPointer(), &value, &length) || length == 0)
+            return {};
+
+        return juce::String (static_cast<const wchar_t*> (value));
+    }
+
+    TEST (ExecutableResources, VersionNamesTheMakerAndTheProduct)
+    {
+        const auto path = executable().getFullPathName();
+        ASSERT_TRUE (executable().existsAsFile()) << path;
+
+        DWORD handle = 0;
+        const auto size = GetFileVersionInfoSizeW (path.toWideCharPointer(), &handle);
+        ASSERT_GT (size, 0u);
+
+        std::vector<char> info (size);
+        ASSERT_TRUE (GetFileVersionInfoW (path.toWideCharPointer(), 0, size, info.data()));
+
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT fixedLength = 0;
+        ASSERT_TRUE (VerQueryValueW (info.data(), L"\\", reinterpret_cast<void**> (&fixed), &fixedLength));
+        EXPECT_EQ (fixed->dwFileVersionMS, 0x00010000u);
+        EXPECT_EQ (fixed->dwFileVersionLS, 0u);
+
+        EXPECT_EQ (versionString (info, L"CompanyName"), "Kalvetrix LLC");
+        EXPECT_EQ (versionString (info, L"ProductName"), "Tessaline");
+        EXPECT_EQ (versionString (info, L"FileVersion"), "1.0.0");
+        EXPECT_EQ (versionString (info, L"ProductVersion"), "1.0.0");
+    }
+
+    struct ModuleDeleter { void operator() (HMODULE m) const { FreeLibrary (m); } };
+    using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter>;
+
+    juce::MemoryBlock resourceBytes (HMODULE module, LPCWSTR name, LPCWSTR type)
+    {
+        const auto found = FindResourceW (module, name, type);
+
+        if (found == nullptr)
+            return {};
+
+        const auto loaded = LoadResource (module, found);
+        return { LockResource (loaded), (size_t) SizeofResource (module, found) };
+    }
+
+   #pragma pack (push, 2)
+    struct GroupIconEntry
+    {
+        BYTE width, height, colours, reserved;
+        WORD planes, bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+   #pragma pack (pop)
+
+    TEST (ExecutableResources, IconGroupHoldsThreeBitmapsAndA256PixelPng)
+    {
+        Module module (LoadLibraryExW (executable().getFullPathName().toWideCharPointer(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+        ASSERT_NE (module, nullptr);
+
+        const auto group = resourceBytes (module.get(), L"IDI_ICON1", MAKEINTRESOURCEW (14) /* RT_GROUP_ICON */);
+        ASSERT_GE (group.getSize(), 6u);
+
+        const auto* words = static_cast<const WORD*> (group.getData());
+        ASSERT_EQ (words[1], 1);   // icons, not cursors
+        ASSERT_EQ (words[2], 4);
+        ASSERT_EQ (group.getSize(), 6u + 4u * sizeof (GroupIconEntry));
+
+        const auto* entries = reinterpret_cast<const GroupIconEntry*> (static_cast<const char*> (group.getData()) + 6);
+        const int expectedSizes[] = { 16, 32, 48, 256 };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE (expectedSizes[i]);
+            const auto& entry = entries[i];
+            EXPECT_EQ (entry.width == 0 ? 256 : entry.width, expectedSizes[i]);
+            EXPECT_EQ (entry.bitCount, 32);
+
+            const auto image = resourceBytes (module.get(), MAKEINTRESOURCEW (entry.id), MAKEINTRESOURCEW (3) /* RT_ICON */);
+            ASSERT_EQ (image.getSize(), (size_t) entry.bytes);
+            const auto* bytes = static_cast<const unsigned char*> (image.getData());
+
+            if (expectedSizes[i] == 256)
+            {
+                ASSERT_GE (image.getSize(), 8u);
+                EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes + 1, 3), "PNG");
+            }
+            else
+            {
+                ASSERT_GE (image.getSize(), sizeof (BITMAPINFOHEADER));
+                const auto* header = reinterpret_cast<const BITMAPINFOHEADER*> (bytes);
+                EXPECT_EQ (header->biSize, 40u);
+                EXPECT_EQ (header->biWidth, expectedSizes[i]);
+                EXPECT_EQ (header->biHeight, 2 * expectedSizes[i]);
+                EXPECT_EQ (header->biBitCount, 32);
+            }
+        }
+
+        // What the shell shows for the file and the window class takes.
+        EXPECT_NE (ExtractIconW (nullptr, executable().getFullPathName().toWideCharPointer(), 0), nullptr);
+    }
+
+    TEST (ExecutableResources, ManifestAsksForInvokerRightsAndCommonControlsSix)
+    {
+        Module module (LoadLibraryExW (executable().getFullPathName().toWideCharPointer(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+        ASSERT_NE (module, nullptr);
+
+        const auto bytes = resourceBytes (module.get(), MAKEINTRESOURCEW (1), MAKEINTRESOURCEW (24) /* RT_MANIFEST */);
+        ASSERT_GT (bytes.getSize(), 0u);
+
+        const auto manifest = juce::parseXML (bytes.toString());
+        ASSERT_NE (manifest, nullptr);
+
+        const auto* level = manifest->getChildByName ("trustInfo")->getChildByName ("security")
+                                    ->getChildByName ("requestedPrivileges")->getChildByName ("requestedExecutionLevel");
+        ASSERT_NE (level, nullptr);
+        EXPECT_EQ (level->getStringAttribute ("level"), "asInvoker");
+
+        const auto* controls = manifest->getChildByName ("dependency")->getChildByName ("dependentAssembly")
+                                       ->getChildByName ("assemblyIdentity");
+        ASSERT_NE (controls, nullptr);
+        EXPECT_EQ (controls->getStringAttribute ("name"), "Microsoft.Windows.Common-Controls");
+        EXPECT_EQ (controls->getStringAttribute ("version"), "6.0.0.0");
+    }
+}
