@@ -36,20 +36,13 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;winedbg.exe=d"
 
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/app-control.sh"
 start_xvfb "$work" "$closer" || fail "no display"
 
-start=$(date +%s%N)
+# Wine's own start-up (its services, the prefix) is part of the time printed.
 wine "$exe" >"$work/app.log" 2>&1 &
 app_pid=$!
-
-listening=""
-for _ in $(seq 600); do
-    if ss -Huln 'sport = :9001' | grep -q 9001; then listening=yes; break; fi
-    kill -0 "$app_pid" 2>/dev/null || fail "the program exited during start-up"
-    sleep 0.05
-done
-[ -n "$listening" ] || fail "the program did not listen on UDP 9001 within 30 s"
-echo "start-up to listening (Wine included): $(( ($(date +%s%N) - start) / 1000000 )) ms"
+wait_for_udp_port "$app_pid" 9001 30
 
 sleep 2
 import -window root "$work/before.png" || fail "no screenshot"
@@ -64,21 +57,8 @@ changed=$(compare -metric AE "$work/before.png" "$out/tessaline-wine.png" null: 
 echo "pixels changed by the messages: $changed"
 [ "${changed%%.*}" -gt 500 ] 2>/dev/null || fail "the window did not repaint after the messages arrived"
 
-window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
-[ -n "$window" ] || fail "no window titled Tessaline"
-
-closed_at=$(date +%s%N)
-"$closer" "$window" || fail "could not ask the window to close"
-
-status=""
-for _ in $(seq 200); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; status=$?; break; fi
-    sleep 0.05
-done
+close_and_wait "$app_pid" "$closer" 10
 app_pid=""
-[ -n "$status" ] || fail "the program did not quit within 10 s of the close request"
-[ "$status" -eq 0 ] || fail "the program exited with $status"
-echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
 
 settings=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)
 [ -n "$settings" ] || fail "no settings file under %APPDATA%\\Kalvetrix"

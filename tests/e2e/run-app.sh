@@ -32,20 +32,12 @@ cleanup() {
 trap cleanup EXIT
 
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/app-control.sh"
 start_xvfb "$work" "$closer" || fail "no display"
 
-start=$(date +%s%N)
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
-
-listening=""
-for _ in $(seq 200); do
-    if ss -Huln 'sport = :9001' | grep -q 9001; then listening=yes; break; fi
-    kill -0 "$app_pid" 2>/dev/null || fail "the program exited during start-up"
-    sleep 0.05
-done
-[ -n "$listening" ] || fail "the program did not listen on UDP 9001 within 10 s"
-echo "start-up to listening: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+wait_for_udp_port "$app_pid" 9001 10
 
 oscsend 127.0.0.1 9001 /zqv/midi/note/on iif 1 60 1.0 || fail "oscsend failed"
 oscsend 127.0.0.1 9001 /zqv/midi/cc iii 1 7 100 || fail "oscsend failed"
@@ -57,21 +49,8 @@ sleep 1.5
 
 import -window root "$out/tessaline-e2e.png" || fail "no screenshot"
 
-window=$(xdotool search --name '^Tessaline$' | head -1)
-[ -n "$window" ] || fail "no window titled Tessaline"
-
-closed_at=$(date +%s%N)
-"$closer" "$window" || fail "could not ask the window to close"
-
-status=""
-for _ in $(seq 100); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; status=$?; break; fi
-    sleep 0.05
-done
+close_and_wait "$app_pid" "$closer" 5
 app_pid=""
-[ -n "$status" ] || fail "the program did not quit within 5 s of the close request"
-[ "$status" -eq 0 ] || fail "the program exited with $status"
-echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
 
 settings="$HOME/Kalvetrix/Tessaline.settings"
 [ -f "$settings" ] || fail "no settings file at $settings"

@@ -1,0 +1,37 @@
+# Sourced by the end-to-end scripts, which define fail MESSAGE (report and exit).
+
+# wait_for_udp_port PID PORT SECONDS: returns once something listens on UDP PORT; fails
+# if PID exits first or the time runs out. Prints how long it took.
+wait_for_udp_port() {
+    local pid="$1" port="$2" seconds="$3" start
+    start=$(date +%s%N)
+    for _ in $(seq $((seconds * 20))); do
+        if ss -Huln "sport = :$port" | grep -q ":$port"; then
+            echo "start-up to listening: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || fail "the program exited during start-up"
+        sleep 0.05
+    done
+    fail "the program did not listen on UDP $port within $seconds s"
+}
+
+# close_and_wait PID CLOSE_WINDOW SECONDS: asks the window titled Tessaline to close, as
+# a window manager does (WM_DELETE_WINDOW), and fails unless PID then exits with 0
+# within SECONDS. Prints how long it took.
+close_and_wait() {
+    local pid="$1" closer="$2" seconds="$3" window closed_at status=""
+    window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
+    [ -n "$window" ] || fail "no window titled Tessaline"
+
+    closed_at=$(date +%s%N)
+    "$closer" "$window" || fail "could not ask the window to close"
+
+    for _ in $(seq $((seconds * 20))); do
+        if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
+        sleep 0.05
+    done
+    [ -n "$status" ] || fail "the program did not quit within $seconds s of the close request"
+    [ "$status" -eq 0 ] || fail "the program exited with $status"
+    echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
+}
