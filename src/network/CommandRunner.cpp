@@ -16,9 +16,31 @@ CommandResult runCommand (const juce::StringArray& arguments)
     if (arguments.isEmpty() || ! process.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return { {}, CommandResult::failedToStart };
 
-    CommandResult result;
-    result.output = process.readAllProcessOutput().trimEnd();
+    juce::MemoryOutputStream bytes;
+
+    const auto readWhatIsThere = [&]
+    {
+        char buffer[4096];
+
+        for (;;)
+        {
+            const auto numRead = process.readProcessOutput (buffer, (int) sizeof (buffer));
+
+            if (numRead <= 0)
+                break;
+
+            bytes.write (buffer, (size_t) numRead);
+        }
+    };
+
+    readWhatIsThere();
     process.waitForProcessToFinish (-1);
+    // On Windows the framework's reader gives up when it finds the pipe empty and then the
+    // process gone, so what a process writes just before it exits can still be in the pipe.
+    readWhatIsThere();
+
+    CommandResult result;
+    result.output = bytes.toString().trimEnd();
     result.exitCode = (int) process.getExitCode();
     return result;
 }

@@ -62,6 +62,7 @@ namespace
         EXPECT_TRUE (result.output.isEmpty());
     }
 
+   #if ! JUCE_WINDOWS   // printf and touch are Unix programs
     TEST (CommandRunner, ArgumentsAreNeverInterpretedByAShell)
     {
         testsupport::FakeTools fakes;
@@ -72,6 +73,7 @@ namespace
         EXPECT_TRUE (result.output.startsWith ("; touch "));
         EXPECT_FALSE (marker.exists());
     }
+   #endif
 
     TEST (CommandRunner, EmptyArgumentListFails)
     {

@@ -136,6 +136,7 @@ namespace
         EXPECT_EQ (opened, juce::StringArray { "https://www.kalvetrix.com/support" });
     }
 
+   #if ! JUCE_WINDOWS   // the fake nmcli is a shell script
     // NetworkManager: the small layer that gives Linux the same features.
 
     TEST (HotspotWithNetworkManager, OnWhileAWifiConnectionRunsAsAccessPoint)
@@ -188,4 +189,5 @@ namespace
         EXPECT_FALSE (setMobileHotspot (false, networkManager, [&] { ++failuresReported; }));
         EXPECT_EQ (failuresReported, 2);
     }
+   #endif
 }

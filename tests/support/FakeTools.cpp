@@ -4,6 +4,41 @@
 
 namespace testsupport
 {
+    namespace
+    {
+        void setVariable (const std::string& name, const std::string* value)
+        {
+           #if JUCE_WINDOWS
+            // An empty value removes the variable.
+            _putenv_s (name.c_str(), value != nullptr ? value->c_str() : "");
+           #else
+            if (value != nullptr)
+                setenv (name.c_str(), value->c_str(), 1);
+            else
+                unsetenv (name.c_str());
+           #endif
+        }
+    }
+
+   #if JUCE_WINDOWS
+    // Windows looks for a program in the current folder before the system folders and
+    // the PATH, so the fake PowerShell.exe (built beside the tests) goes in a folder that
+    // is made the current one.
+    FakeTools::FakeTools()
+    {
+        directory.getFile().createDirectory();
+        emptyFolder = directory.getFile().getChildFile ("programs");
+        emptyFolder.createDirectory();
+
+        const auto fake = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                              .getSiblingFile (TESSALINE_FAKE_POWERSHELL);
+        fake.copyFileTo (emptyFolder.getChildFile ("PowerShell.exe"));
+
+        previousFolder = juce::File::getCurrentWorkingDirectory();
+        emptyFolder.setAsCurrentWorkingDirectory();
+        set ("FAKE_DIR", directory.getFile().getFullPathName().toStdString());
+    }
+   #else
     FakeTools::FakeTools()
     {
         directory.getFile().createDirectory();
@@ -15,16 +50,15 @@ namespace testsupport
         set ("PATH", fakes.getFullPathName().toStdString() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
         set ("FAKE_DIR", directory.getFile().getFullPathName().toStdString());
     }
+   #endif
 
     FakeTools::~FakeTools()
     {
         for (const auto& [name, value] : saved)
-        {
-            if (value.first)
-                setenv (name.c_str(), value.second.c_str(), 1);
-            else
-                unsetenv (name.c_str());
-        }
+            setVariable (name, value.first ? &value.second : nullptr);
+
+        if (previousFolder != juce::File())
+            previousFolder.setAsCurrentWorkingDirectory();
 
         directory.getFile().deleteRecursively();
     }
@@ -37,12 +71,18 @@ namespace testsupport
             saved[name] = { old != nullptr, old != nullptr ? old : "" };
         }
 
-        setenv (name.c_str(), value.c_str(), 1);
+        setVariable (name, &value);
     }
 
     void FakeTools::hideEveryProgram()
     {
+       #if JUCE_WINDOWS
+        // Windows and Wine always have a PowerShell of their own: one that is found first
+        // and is not a program keeps it from starting.
+        emptyFolder.getChildFile ("PowerShell.exe").replaceWithText ("not a program");
+       #else
         set ("PATH", emptyFolder.getFullPathName().toStdString());
+       #endif
     }
 
     juce::StringArray FakeTools::powerShellArguments (int call) const

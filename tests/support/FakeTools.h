@@ -10,6 +10,9 @@ namespace testsupport
     /** Puts the fake PowerShell and nmcli of tests/network/fakes first on the PATH for
         the life of the object, with a fresh folder ($FAKE_DIR) where they record their
         calls. Every environment variable set through it is restored afterwards.
+
+        On Windows the fake is tests/windows/FakePowerShell.cpp, found in the current
+        folder (which this object changes for its life); there is no fake nmcli.
     */
     class FakeTools
     {
@@ -19,7 +22,9 @@ namespace testsupport
 
         void set (const std::string& name, const std::string& value);
 
-        /** Makes the PATH hold only an empty folder, so no program can be found. */
+        /** Makes PowerShell impossible to start: the PATH holds only an empty folder, or on
+            Windows a PowerShell.exe that is not a program is found first.
+        */
         void hideEveryProgram();
 
         /** The arguments of the Nth PowerShell call (from 1), or empty if there was none. */
@@ -36,6 +41,7 @@ namespace testsupport
     private:
         juce::TemporaryFile directory;
         juce::File emptyFolder;
+        juce::File previousFolder;
         std::map<std::string, std::pair<bool, std::string>> saved;
 
         JUCE_DECLARE_NON_COPYABLE (FakeTools)

@@ -1,10 +1,10 @@
 // What only a Windows build can show: the Win32 computer name, the roaming settings
-// folder, how the PowerShell runner's command line reaches a real Windows process, and
-// that windows keep repainting under Wine.
+// folder and that windows keep repainting under Wine. (The PowerShell runner, the
+// hotspot scripts and the netsh pipeline run through the shared suites, with a fake
+// PowerShell.exe.)
 #include "app/Application.h"
 #include "app/RunningUnderWine.h"
 #include "app/WineRepaintPump.h"
-#include "network/CommandRunner.h"
 #include "network/ComputerName.h"
 #include "support/MessageThread.h"
 
@@ -44,101 +44,6 @@ namespace
         const auto file = Application::createSettingsFileOptions ("Tessaline").getDefaultFile();
 
         EXPECT_EQ (file, juce::File (appData).getChildFile ("Kalvetrix").getChildFile ("Tessaline.settings"));
-    }
-
-    /** Makes a fresh empty folder the current one for the test's life. Windows looks for a
-        program in the current folder before the system folders, so a PowerShell.exe put
-        there is the one the runner starts.
-    */
-    class PowerShellRunner : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            ASSERT_TRUE (folder.createDirectory());
-            previous = juce::File::getCurrentWorkingDirectory();
-            ASSERT_TRUE (folder.setAsCurrentWorkingDirectory());
-            _putenv_s ("TESSALINE_FAKE_POWERSHELL_LOG", log.getFullPathName().toRawUTF8());
-        }
-
-        void TearDown() override
-        {
-            previous.setAsCurrentWorkingDirectory();
-            _putenv_s ("TESSALINE_FAKE_POWERSHELL_LOG", "");
-            _putenv_s ("TESSALINE_FAKE_POWERSHELL_EXIT", "");
-            folder.deleteRecursively();
-        }
-
-        void installFakePowerShell() const
-        {
-            const auto fake = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                  .getSiblingFile (TESSALINE_FAKE_POWERSHELL);
-            ASSERT_TRUE (fake.copyFileTo (folder.getChildFile ("PowerShell.exe")));
-        }
-
-        juce::StringArray argumentsReceived() const
-        {
-            juce::MemoryBlock data;
-
-            if (! log.loadFileAsData (data))
-                return {};
-
-            juce::StringArray arguments;
-            const auto* start = static_cast<const char*> (data.getData());
-            const auto* end = start + data.getSize();
-
-            for (auto* p = start; p < end;)
-            {
-                const auto length = std::strlen (p);
-                arguments.add (juce::String::fromUTF8 (p, (int) length));
-                p += length + 1;
-            }
-
-            return arguments;
-        }
-
-        juce::File folder { juce::File::createTempFile ("powershell") };
-        juce::File log { folder.getSiblingFile (folder.getFileName() + ".log") };
-        juce::File previous;
-    };
-
-    TEST_F (PowerShellRunner, CommandTextWithQuotesAndLinesArrivesAsOneArgument)
-    {
-        installFakePowerShell();
-        const juce::String command ("$a = \"quoted value\"\r\n"
-                                    "Write-Output \"$a\" | Select-Object -First 1\r\n"
-                                    "netsh wlan show int | Select-String -Pattern \"^\\s*Profile\\s*:\\s*(.*)$\"\r\n");
-
-        const auto result = runPowerShellCommand (command);
-
-        EXPECT_EQ (result.exitCode, 0);
-        EXPECT_EQ (result.output, "fake output");
-        EXPECT_EQ (argumentsReceived(), (juce::StringArray { "-Command", command }));
-        log.deleteFile();
-    }
-
-    TEST_F (PowerShellRunner, ExitCodeOfPowerShellIsPassedOn)
-    {
-        installFakePowerShell();
-        _putenv_s ("TESSALINE_FAKE_POWERSHELL_EXIT", "3");
-
-        const auto result = runPowerShellCommand ("exit 3");
-
-        EXPECT_EQ (result.exitCode, 3);
-        EXPECT_EQ (argumentsReceived(), (juce::StringArray { "-Command", "exit 3" }));
-        log.deleteFile();
-    }
-
-    TEST_F (PowerShellRunner, PowerShellThatCannotStartIsAFailure)
-    {
-        // Found first and not a program: Windows refuses to start it.
-        ASSERT_TRUE (folder.getChildFile ("PowerShell.exe").replaceWithText ("not a program"));
-
-        const auto result = runPowerShellCommand ("Write-Output On");
-
-        EXPECT_EQ (result.exitCode, CommandResult::failedToStart);
-        EXPECT_EQ (result.output, "");
-        EXPECT_FALSE (log.exists());
     }
 
     /** Counts its paints; shown in a window of its own. Opaque, so the window paints
