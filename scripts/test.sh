@@ -21,7 +21,7 @@ echo "== Windows: cross-compiled, tested under Wine"
 scripts/build-windows.sh --target all
 # Wine's sockets live in its wineserver, so the whole run gets a network namespace.
 status=0
-tests/netns/run-in-netns.sh scripts/windows/wine-tests.sh build-win build/tests/tessaline_close_window || status=$?
+tests/netns/run-in-netns.sh scripts/windows/wine-tests.sh build-win build/tests || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"

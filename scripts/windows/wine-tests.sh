@@ -1,14 +1,16 @@
 #!/bin/bash
 # Runs the cross-compiled test suite under Wine, then the Windows executable end to end:
-#   scripts/windows/wine-tests.sh BUILD_WIN CLOSE_WINDOW
-# BUILD_WIN is the Windows build folder, CLOSE_WINDOW the Linux tool that creates the
-# window-manager atoms and closes windows (tests/e2e/close_window.c).
+#   scripts/windows/wine-tests.sh BUILD_WIN LINUX_TEST_TOOLS
+# BUILD_WIN is the Windows build folder, LINUX_TEST_TOOLS the Linux build's tests folder,
+# which holds the tool that creates the window-manager atoms and closes windows
+# (tests/e2e/close_window.c) and the LAN search probe (tests/e2e/DiscoveryProbe.cpp).
 # Runs only inside tests/netns/run-in-netns.sh: Wine's sockets are made by its
 # wineserver, which is therefore started here, inside the namespace.
 set -euo pipefail
 
 build="$(realpath "$1")"
-closer="$(realpath "$2")"
+closer="$(realpath "$2/tessaline_close_window")"
+probe="$(realpath "$2/tessaline_discovery_probe")"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 
 if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
@@ -44,5 +46,5 @@ wineserver -k || true
 wineserver -w || true
 
 echo "== Windows executable under Wine"
-"$root/tests/e2e/run-app-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
+"$root/tests/e2e/run-app-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" "$probe" \
     "$WINEPREFIX" "$build/e2e"

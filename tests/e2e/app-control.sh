@@ -35,3 +35,12 @@ close_and_wait() {
     [ "$status" -eq 0 ] || fail "the program exited with $status"
     echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
 }
+
+# expect_lan_answer PROBE SECONDS PORT: searches the namespace's LAN (10.200.0.0/24) as
+# the headset does and fails unless the program answers, advertising PORT.
+expect_lan_answer() {
+    local probe="$1" seconds="$2" port="$3" answer
+    answer=$("$probe" 10.200.0.255 "$seconds") || fail "no answer to a LAN session search"
+    echo "LAN search answered: $answer"
+    [ "${answer##* }" = "$port" ] || fail "the answer advertises ${answer##* }, not $port"
+}

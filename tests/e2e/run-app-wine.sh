@@ -2,16 +2,17 @@
 # The Windows executable, end to end under Wine: starts it in a private Xvfb with a
 # copy of a prepared Wine prefix, waits for it to listen on UDP 9001, takes a screenshot,
 # sends it OSC messages from Linux, takes another and checks that the window changed
-# (its message log repainted), closes the window the way a window manager does and
-# checks that it quit with exit code 0 and saved its settings under %APPDATA%.
+# (its message log repainted), searches for it on the LAN as the headset does, closes
+# the window the way a window manager does and checks that it quit with exit code 0 and
+# saved its settings under %APPDATA%.
 #
-#   run-app-wine.sh TESSALINE_EXE CLOSE_WINDOW WINE_PREFIX OUTPUT_FOLDER
+#   run-app-wine.sh TESSALINE_EXE CLOSE_WINDOW DISCOVERY_PROBE WINE_PREFIX OUTPUT_FOLDER
 #
 # Wine's sockets belong to its wineserver, so the copied prefix gets a server of its own,
 # started here, inside the network namespace made by tests/netns/run-in-netns.sh.
 set -u
 
-exe="$1"; closer="$2"; template="$3"; out="$4"
+exe="$1"; closer="$2"; probe="$3"; template="$4"; out="$5"
 
 if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
     echo "run me through tests/netns/run-in-netns.sh" >&2
@@ -56,6 +57,8 @@ import -window root "$out/tessaline-wine.png" || fail "no screenshot"
 changed=$(compare -metric AE "$work/before.png" "$out/tessaline-wine.png" null: 2>&1)
 echo "pixels changed by the messages: $changed"
 [ "${changed%%.*}" -gt 500 ] 2>/dev/null || fail "the window did not repaint after the messages arrived"
+
+expect_lan_answer "$probe" 20 9001
 
 close_and_wait "$app_pid" "$closer" 10
 app_pid=""

@@ -1,16 +1,17 @@
 #!/bin/bash
 # The real program, end to end: starts it under a private Xvfb with a fresh HOME, waits
 # for it to listen on UDP 9001, sends it OSC messages, a bundle and a datagram that is
-# not OSC, takes a screenshot, closes its window the way a window manager does and
-# checks that it quit cleanly and saved its four settings.
+# not OSC, searches for it on the LAN as the headset does, takes a screenshot, closes its
+# window the way a window manager does and checks that it quit cleanly and saved its
+# four settings.
 #
-#   run-app.sh TESSALINE CLOSE_WINDOW OUTPUT_FOLDER
+#   run-app.sh TESSALINE CLOSE_WINDOW DISCOVERY_PROBE OUTPUT_FOLDER
 #
 # The program answers LAN searches by broadcast, so this runs only inside the network
 # namespace made by tests/netns/run-in-netns.sh.
 set -u
 
-app="$1"; closer="$2"; out="$3"
+app="$1"; closer="$2"; probe="$3"; out="$4"
 
 if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
     echo "run me through tests/netns/run-in-netns.sh" >&2
@@ -46,6 +47,8 @@ printf '#bundle\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x20/zqv/midi/not
 # Seven bytes that are not OSC.
 printf 'hello!!' >/dev/udp/127.0.0.1/9001
 sleep 1.5
+
+expect_lan_answer "$probe" 10 9001
 
 import -window root "$out/tessaline-e2e.png" || fail "no screenshot"
 

@@ -3,85 +3,17 @@
 
 #include "discovery/UEPseudoLANGameServer.h"
 #include "netns/NetnsGuard.h"
+#include "support/SessionPeer.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 
 namespace
 {
-    struct Answer
-    {
-        SessionNonce nonce;
-        juce::String name;
-        juce::String address;
-        int port = 0;
-    };
-
-    juce::int32 int32At (const juce::uint8* p)
-    {
-        return (juce::int32) (((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3]);
-    }
-
-    std::optional<Answer> parseAnswer (const juce::uint8* d, int size)
-    {
-        if (size < 122 || d[0] != 0x0c || d[6] != 'S' || d[7] != 'R')
-            return {};
-
-        const auto n = int32At (d + 32);
-
-        if (n < 0 || size != 122 + 2 * n)
-            return {};
-
-        Answer answer;
-        std::copy (d + 8, d + 16, answer.nonce.begin());
-        answer.name = juce::String::fromUTF8 ((const char*) d + 36, n);
-        answer.address = juce::IPAddress (d + 88 + 2 * n).toString();
-        answer.port = int32At (d + 92 + 2 * n);
-        return answer;
-    }
-
-    /** A searching peer: queries go out by broadcast from one socket; answers arrive on
-        another bound to 14001 with address reuse, beside the server's.
-    */
-    struct Peer
-    {
-        Peer() { listening = listener.bindToPort (14001); }
-
-        void query (const SessionNonce& nonce)
-        {
-            juce::uint8 datagram[32] { 0x0c, 0x01, 0x00, 0x00, 0x00, 0x00, 'S', 'Q' };
-            std::copy (nonce.begin(), nonce.end(), datagram + 8);
-            sender.write ("10.200.0.255", 14001, datagram, (int) sizeof (datagram));
-        }
-
-        /** Answers to this nonce that arrive within the time. */
-        std::vector<Answer> answersTo (const SessionNonce& nonce, int milliseconds, size_t enough = 1)
-        {
-            std::vector<Answer> answers;
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-            while (answers.size() < enough && juce::Time::getMillisecondCounter() < end)
-            {
-                if (listener.waitUntilReady (true, 50) != 1)
-                    continue;
-
-                juce::uint8 buffer[2048];
-                const auto size = listener.read (buffer, (int) sizeof (buffer), false);
-
-                if (auto answer = parseAnswer (buffer, size); answer && answer->nonce == nonce)
-                    answers.push_back (*answer);
-            }
-
-            return answers;
-        }
-
-        juce::DatagramSocket sender { true }, listener { true };
-        bool listening = false;
-    };
+    using Peer = testsupport::SessionPeer;
 
     TEST (DiscoveryInNamespace, AnswersWithTheVethAddressAndTheAdvertisedPort)
     {
@@ -169,7 +101,7 @@ namespace
 
             juce::uint8 buffer[2048];
             const auto size = loopbackListener.read (buffer, (int) sizeof (buffer), false);
-            answered = parseAnswer (buffer, size).has_value();
+            answered = testsupport::parseAnswer (buffer, size).has_value();
         }
 
         EXPECT_TRUE (testsupport::runIp ({ "addr", "add", "10.200.0.1/24", "dev", "v0" }));

@@ -1,0 +1,48 @@
+// Searches for Tessaline on the LAN as the headset does and prints the first answer:
+//
+//   tessaline_discovery_probe BROADCAST_ADDRESS SECONDS
+//
+// Sends a session query to BROADCAST_ADDRESS:14001 once a second until an answer to it
+// arrives ("name address port" on standard output, exit 0) or SECONDS have passed
+// (exit 1). For the end-to-end runs, inside their network namespace only.
+#include "support/SessionPeer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf (stderr, "usage: %s BROADCAST_ADDRESS SECONDS\n", argv[0]);
+        return 2;
+    }
+
+    testsupport::SessionPeer peer (argv[1]);
+
+    if (! peer.listening)
+    {
+        std::fprintf (stderr, "cannot listen on UDP 14001\n");
+        return 1;
+    }
+
+    juce::Random random;
+    SessionNonce nonce;
+
+    for (auto& byte : nonce)
+        byte = (juce::uint8) random.nextInt (256);
+
+    for (int second = 0; second < std::atoi (argv[2]); ++second)
+    {
+        peer.query (nonce);
+
+        if (const auto answers = peer.answersTo (nonce, 1000); ! answers.empty())
+        {
+            std::printf ("%s %s %d\n", answers[0].name.toRawUTF8(), answers[0].address.toRawUTF8(), answers[0].port);
+            return 0;
+        }
+    }
+
+    std::fprintf (stderr, "no answer within %s s\n", argv[2]);
+    return 1;
+}
