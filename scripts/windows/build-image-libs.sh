@@ -3,7 +3,7 @@
 # source packages (Debian ships MinGW zlib but neither of these):
 #   scripts/windows/build-image-libs.sh PREFIX
 # Sources come through a private apt configuration under PREFIX/../image-libs, so the
-# system's apt sources are left alone. Does nothing when PREFIX already holds both.
+# system's apt sources are left alone. Does nothing once PREFIX holds a finished build.
 set -euo pipefail
 
 prefix="$(realpath -m "$1")"
@@ -17,6 +17,8 @@ if [ -f "$stamp" ]; then
     exit 0
 fi
 
+# Whatever an interrupted run left is started afresh (dpkg-source will not unpack over it).
+rm -rf "$work/src" "$work/build-jpeg" "$work/build-png"
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src" "$prefix"
 
 cat > "$work/apt/sources.list" <<SOURCES
@@ -29,6 +31,7 @@ apt_options=(
     -o "Dir::State::Lists=$work/apt/lists"
     -o "Dir::Cache=$work/apt/cache"
     -o "Debug::NoLocking=1"
+    # As root apt downloads as the _apt user, who cannot write into a build folder.
     -o "APT::Sandbox::User=root"
 )
 

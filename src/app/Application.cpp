@@ -121,6 +121,7 @@ void Application::initialise (const juce::String&)
     properties = std::make_unique<juce::PropertiesFile> (options);
     dropUnsafeValues (*properties);
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
+
     if (isRunningUnderWine())
         wineRepaintPump = std::make_unique<WineRepaintPump>();
 
