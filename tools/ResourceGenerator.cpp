@@ -288,7 +288,8 @@ int main (int argc, char** argv)
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
 
-    const bool ok = write (folder, "app-icon-1024.png", appIcon())
+    const auto icon = appIcon();
+    const bool ok = write (folder, "app-icon-1024.png", icon)
                  && write (folder, "button_9_slice_2x.png", buttonPlate (false))
                  && write (folder, "button_9_slice_down_2x.png", buttonPlate (true))
                  && write (folder, "icon_help_dark.png", helpIcon (true))
@@ -297,7 +298,7 @@ int main (int argc, char** argv)
                  && write (folder, "icon_arrow_down_light.png", arrowIcon (true, false))
                  && write (folder, "icon_arrow_right_dark.png", arrowIcon (false, true))
                  && write (folder, "icon_arrow_right_light.png", arrowIcon (false, false))
-                 && writeWindowsIcon (folder.getChildFile ("windows/Tessaline.ico"), appIcon());
+                 && writeWindowsIcon (folder.getChildFile ("windows/Tessaline.ico"), icon);
 
     return ok ? 0 : 1;
 }

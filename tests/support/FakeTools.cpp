@@ -27,23 +27,23 @@ namespace testsupport
     FakeTools::FakeTools()
     {
         directory.getFile().createDirectory();
-        emptyFolder = directory.getFile().getChildFile ("programs");
-        emptyFolder.createDirectory();
+        programFolder = directory.getFile().getChildFile ("programs");
+        programFolder.createDirectory();
 
         const auto fake = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                               .getSiblingFile (TESSALINE_FAKE_POWERSHELL);
-        fake.copyFileTo (emptyFolder.getChildFile ("PowerShell.exe"));
+        fake.copyFileTo (programFolder.getChildFile ("PowerShell.exe"));
 
         previousFolder = juce::File::getCurrentWorkingDirectory();
-        emptyFolder.setAsCurrentWorkingDirectory();
+        programFolder.setAsCurrentWorkingDirectory();
         set ("FAKE_DIR", directory.getFile().getFullPathName().toStdString());
     }
    #else
     FakeTools::FakeTools()
     {
         directory.getFile().createDirectory();
-        emptyFolder = directory.getFile().getChildFile ("empty");
-        emptyFolder.createDirectory();
+        programFolder = directory.getFile().getChildFile ("empty");
+        programFolder.createDirectory();
 
         const auto fakes = juce::File (TESSALINE_TEST_SOURCE_DIR).getChildFile ("network/fakes");
         const char* path = std::getenv ("PATH");
@@ -79,9 +79,9 @@ namespace testsupport
        #if JUCE_WINDOWS
         // Windows and Wine always have a PowerShell of their own: one that is found first
         // and is not a program keeps it from starting.
-        emptyFolder.getChildFile ("PowerShell.exe").replaceWithText ("not a program");
+        programFolder.getChildFile ("PowerShell.exe").replaceWithText ("not a program");
        #else
-        set ("PATH", emptyFolder.getFullPathName().toStdString());
+        set ("PATH", programFolder.getFullPathName().toStdString());
        #endif
     }
 

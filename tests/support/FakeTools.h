@@ -40,7 +40,7 @@ namespace testsupport
 
     private:
         juce::TemporaryFile directory;
-        juce::File emptyFolder;
+        juce::File programFolder;   // empty on Linux; on Windows it holds the fake and is current
         juce::File previousFolder;
         std::map<std::string, std::pair<bool, std::string>> saved;
 

@@ -60,6 +60,13 @@ namespace
     struct ModuleDeleter { void operator() (HMODULE m) const { FreeLibrary (m); } };
     using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter>;
 
+    /** The program mapped as data: its resources can be read, none of its code runs. */
+    Module loadForItsResources()
+    {
+        return Module (LoadLibraryExW (executable().getFullPathName().toWideCharPointer(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    }
+
     juce::MemoryBlock resourceBytes (HMODULE module, LPCWSTR name, LPCWSTR type)
     {
         const auto found = FindResourceW (module, name, type);
@@ -83,8 +90,7 @@ namespace
 
     TEST (ExecutableResources, IconGroupHoldsThreeBitmapsAndA256PixelPng)
     {
-        Module module (LoadLibraryExW (executable().getFullPathName().toWideCharPointer(), nullptr,
-                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+        const auto module = loadForItsResources();
         ASSERT_NE (module, nullptr);
 
         const auto group = resourceBytes (module.get(), L"IDI_ICON1", MAKEINTRESOURCEW (14) /* RT_GROUP_ICON */);
@@ -131,8 +137,7 @@ namespace
 
     TEST (ExecutableResources, ManifestAsksForInvokerRightsAndCommonControlsSix)
     {
-        Module module (LoadLibraryExW (executable().getFullPathName().toWideCharPointer(), nullptr,
-                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+        const auto module = loadForItsResources();
         ASSERT_NE (module, nullptr);
 
         const auto bytes = resourceBytes (module.get(), MAKEINTRESOURCEW (1), MAKEINTRESOURCEW (24) /* RT_MANIFEST */);
