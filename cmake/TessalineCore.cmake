@@ -16,6 +16,13 @@ file(GLOB_RECURSE TESSALINE_CORE_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/*.h")
 list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*/src/app/Main\\.cpp$")
 
+# Platform code is chosen here, once: FooWindows.cpp on Windows, FooPosix.cpp elsewhere.
+if(WIN32)
+    list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*Posix\\.cpp$")
+else()
+    list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*Windows\\.cpp$")
+endif()
+
 # Images and scripts compiled in; each is BinaryData::<name> with <name>Size, the
 # name being the file name without "-" and with "." turned into "_".
 file(GLOB TESSALINE_RESOURCE_FILES CONFIGURE_DEPENDS
@@ -46,6 +53,8 @@ if(WIN32)
     find_package(PNG REQUIRED)
     find_package(JPEG REQUIRED)
     target_link_libraries(tessaline_core PRIVATE PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+    # GetAdaptersAddresses, for the machine's interfaces.
+    target_link_libraries(tessaline_core PUBLIC iphlpapi)
 else()
     target_link_libraries(tessaline_core PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()

@@ -1,5 +1,7 @@
 #include "discovery/UEPseudoLANGameServer.h"
 
+#include "network/IPv4Interfaces.h"
+
 UEPseudoLANGameServer::UEPseudoLANGameServer()
     : juce::Thread ("Discovery_listen")
 {
@@ -60,16 +62,13 @@ void UEPseudoLANGameServer::run()
 
 void UEPseudoLANGameServer::answer (const SessionNonce& clientNonce)
 {
-    const juce::IPAddress loopback ("127.0.0.1");
-
-    for (const auto& address : juce::IPAddress::getAllAddresses (false))
+    for (const auto& entry : IPv4Interfaces::findAll())
     {
-        if (address == loopback)
+        // A /31 or /32 link has no subnet to broadcast to.
+        if (entry.broadcast.isNull())
             continue;
 
-        lastResponse = buildSessionResponse (sessionUuid, address, advertisedPort.load(), clientNonce);
-
-        const auto destination = juce::IPAddress::getInterfaceBroadcastAddress (address).toString();
-        socket.write (destination, listenPort, lastResponse.getData(), lastResponse.getSize());
+        lastResponse = buildSessionResponse (sessionUuid, entry.address, advertisedPort.load(), clientNonce);
+        socket.write (entry.broadcast.toString(), listenPort, lastResponse.getData(), lastResponse.getSize());
     }
 }

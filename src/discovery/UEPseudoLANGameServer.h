@@ -7,8 +7,9 @@
 /** Answers the headset's LAN session searches on UDP port 14001.
 
     A low-priority thread, "Discovery_listen", polls the socket; for every search query
-    it broadcasts one answer per local IPv4 address (127.0.0.1 excepted) to that
-    interface's subnet on port 14001, each naming that address and the advertised port.
+    it broadcasts one answer per local IPv4 address (IPv4Interfaces: interfaces that are
+    up, 127.0.0.1 excepted) to that address's subnet-directed broadcast address on port
+    14001, each naming that address and the advertised port.
 
     The message thread constructs it (which binds the port but starts nothing), sets
     the advertised port, starts and stops it, and destroys it.

@@ -1,9 +1,7 @@
-// Kept apart so the Windows headers never meet JUCE's names in one translation unit.
+// Kept apart so the Windows headers never meet the framework's names in one translation unit.
+#include "network/ComputerName.h"
 
-#if defined (_WIN32)
- #include "network/ComputerName.h"
-
- #include <windows.h>
+#include <windows.h>
 
 juce::String getComputerName()
 {
@@ -21,4 +19,3 @@ juce::String getComputerName()
     return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (buffer)),
                          (size_t) length);
 }
-#endif

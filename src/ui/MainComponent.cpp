@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Constants.h"
 #include "network/ConnectionInstructions.h"
+#include "network/IPv4Interfaces.h"
 #include "network/MobileHotspot.h"
 #include "ui/ColourSchemes.h"
 #include "ui/HelpButton.h"
@@ -133,14 +134,7 @@ MainComponent::~MainComponent()
 //==============================================================================
 juce::String MainComponent::getLocalAddressesText()
 {
-    const juce::IPAddress loopback ("127.0.0.1");
-    juce::StringArray addresses;
-
-    for (const auto& address : juce::IPAddress::getAllAddresses (false))
-        if (address != loopback)
-            addresses.add (address.toString());
-
-    return addresses.joinIntoString ("\r\n");
+    return IPv4Interfaces::toAddressesText (IPv4Interfaces::findAll());
 }
 
 bool MainComponent::bindReceiver (int port)

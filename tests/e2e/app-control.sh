@@ -36,11 +36,21 @@ close_and_wait() {
     echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
 }
 
-# expect_lan_answer PROBE SECONDS PORT: searches the namespace's LAN (10.200.0.0/24) as
-# the headset does and fails unless the program answers, advertising PORT.
+# on_the_lan COMMAND...: runs a command on the LAN peer's side of the veth pair (the
+# namespace run-in-netns.sh names in TESSALINE_PEER_NETNS), as a headset on the network.
+on_the_lan() {
+    ip netns exec "$TESSALINE_PEER_NETNS" "$@"
+}
+
+# expect_lan_answer PROBE SECONDS PORT: searches the LAN (10.200.0.0/24) from the peer's
+# side, as the headset does, and fails unless the broadcast answer that reaches it names
+# the program's address on that subnet (10.200.0.1) and PORT. An answer sent anywhere
+# but to the subnet's broadcast address never gets there.
 expect_lan_answer() {
-    local probe="$1" seconds="$2" port="$3" answer
-    answer=$("$probe" 10.200.0.255 "$seconds") || fail "no answer to a LAN session search"
+    local probe="$1" seconds="$2" port="$3" answer address
+    answer=$(on_the_lan "$probe" 10.200.0.255 "$seconds") || fail "no answer to a LAN session search reached the peer"
     echo "LAN search answered: $answer"
+    address=$(echo "$answer" | awk '{ print $(NF - 1) }')
+    [ "$address" = 10.200.0.1 ] || fail "the answer names $address, not the program's address on the LAN, 10.200.0.1"
     [ "${answer##* }" = "$port" ] || fail "the answer advertises ${answer##* }, not $port"
 }

@@ -1,10 +1,12 @@
 #!/bin/bash
 # The Windows executable, end to end under Wine: starts it in a private Xvfb with a
 # copy of a prepared Wine prefix, waits for it to listen on UDP 9001, takes a screenshot,
-# sends it OSC messages from Linux, takes another and checks that the window changed
-# (its message log repainted), searches for it on the LAN as the headset does, closes
-# the window the way a window manager does and checks that it quit with exit code 0 and
-# saved its settings under %APPDATA%.
+# sends it OSC messages from the LAN peer's side of the veth pair, takes another and
+# checks that the window changed (its message log repainted), searches for it from the
+# peer's side as the headset does (the answer must be broadcast to the subnet: Windows
+# does not take 0.0.0.0 for this host, and neither does a peer on another machine),
+# closes the window the way a window manager does and checks that it quit with exit
+# code 0 and saved its settings under %APPDATA%.
 #
 #   run-app-wine.sh TESSALINE_EXE CLOSE_WINDOW DISCOVERY_PROBE WINE_PREFIX OUTPUT_FOLDER
 #
@@ -48,9 +50,9 @@ wait_for_udp_port "$app_pid" 9001 30
 sleep 2
 import -window root "$work/before.png" || fail "no screenshot"
 
-oscsend 127.0.0.1 9001 /zqv/midi/note/on iif 1 60 1.0 || fail "oscsend failed"
-oscsend 127.0.0.1 9001 /zqv/midi/cc iii 1 7 100 || fail "oscsend failed"
-printf 'hello!!' >/dev/udp/127.0.0.1/9001
+on_the_lan oscsend 10.200.0.1 9001 /zqv/midi/note/on iif 1 60 1.0 || fail "oscsend failed"
+on_the_lan oscsend 10.200.0.1 9001 /zqv/midi/cc iii 1 7 100 || fail "oscsend failed"
+on_the_lan bash -c "printf 'hello!!' >/dev/udp/10.200.0.1/9001"
 sleep 2
 
 import -window root "$out/tessaline-wine.png" || fail "no screenshot"

@@ -1,9 +1,9 @@
 #!/bin/bash
 # The real program, end to end: starts it under a private Xvfb with a fresh HOME, waits
 # for it to listen on UDP 9001, sends it OSC messages, a bundle and a datagram that is
-# not OSC, searches for it on the LAN as the headset does, takes a screenshot, closes its
-# window the way a window manager does and checks that it quit cleanly and saved its
-# four settings.
+# not OSC from the LAN peer's side of the veth pair, searches for it from there as the
+# headset does, takes a screenshot, closes its window the way a window manager does and
+# checks that it quit cleanly and saved its four settings.
 #
 #   run-app.sh TESSALINE CLOSE_WINDOW DISCOVERY_PROBE OUTPUT_FOLDER
 #
@@ -40,12 +40,12 @@ start_xvfb "$work" "$closer" || fail "no display"
 app_pid=$!
 wait_for_udp_port "$app_pid" 9001 10
 
-oscsend 127.0.0.1 9001 /zqv/midi/note/on iif 1 60 1.0 || fail "oscsend failed"
-oscsend 127.0.0.1 9001 /zqv/midi/cc iii 1 7 100 || fail "oscsend failed"
+on_the_lan oscsend 10.200.0.1 9001 /zqv/midi/note/on iif 1 60 1.0 || fail "oscsend failed"
+on_the_lan oscsend 10.200.0.1 9001 /zqv/midi/cc iii 1 7 100 || fail "oscsend failed"
 # A bundle with an immediate time tag holding /zqv/midi/note/off 1 60.
-printf '#bundle\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x20/zqv/midi/note/off\x00\x00,ii\x00\x00\x00\x00\x01\x00\x00\x00\x3c' >/dev/udp/127.0.0.1/9001
+on_the_lan bash -c "printf '#bundle\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x20/zqv/midi/note/off\x00\x00,ii\x00\x00\x00\x00\x01\x00\x00\x00\x3c' >/dev/udp/10.200.0.1/9001"
 # Seven bytes that are not OSC.
-printf 'hello!!' >/dev/udp/127.0.0.1/9001
+on_the_lan bash -c "printf 'hello!!' >/dev/udp/10.200.0.1/9001"
 sleep 1.5
 
 expect_lan_answer "$probe" 10 9001

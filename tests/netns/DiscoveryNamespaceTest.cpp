@@ -1,5 +1,6 @@
-// The discovery thread end to end, inside the namespace of run-in-netns.sh, where the
-// only address besides 127.0.0.1 is 10.200.0.1/24 on v0.
+// The discovery thread end to end, inside the namespace of run-in-netns.sh: the
+// searching peer sits on the far side of the veth pair (10.200.0.2/24), as a headset
+// on the LAN does, and hears only what is broadcast to its subnet.
 
 #include "discovery/UEPseudoLANGameServer.h"
 #include "netns/NetnsGuard.h"
@@ -10,10 +11,39 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
+#include <vector>
 
 namespace
 {
     using Peer = testsupport::SessionPeer;
+
+    std::unique_ptr<Peer> makePeer()
+    {
+        return testsupport::makeOnTheFarSide<Peer> ("10.200.0.255");
+    }
+
+    /** The addresses of the interfaces run-in-netns.sh brings up, taken away for the life
+        of the object and then given back as they were.
+    */
+    struct OnlyLoopback
+    {
+        OnlyLoopback()
+        {
+            for (const auto& [address, device] : addresses)
+                removed &= testsupport::runIp ({ "addr", "del", address, "dev", device });
+        }
+
+        ~OnlyLoopback()
+        {
+            for (const auto& [address, device] : addresses)
+                testsupport::runIp ({ "addr", "add", address, "brd", "+", "dev", device });
+        }
+
+        const std::vector<std::pair<juce::String, juce::String>> addresses {
+            { "10.200.0.1/24", "v0" }, { "172.20.5.9/16", "w0" }, { "10.201.0.5/30", "w1" } };
+        bool removed = true;
+    };
 
     TEST (DiscoveryInNamespace, AnswersWithTheVethAddressAndTheAdvertisedPort)
     {
@@ -23,24 +53,24 @@ namespace
         ASSERT_TRUE (server.isSocketBound());
         ASSERT_TRUE (server.setRunning (true));
 
-        Peer peer;
-        ASSERT_TRUE (peer.listening);
+        const auto peer = makePeer();
+        ASSERT_TRUE (peer != nullptr && peer->listening);
 
-        peer.query ({ 1, 2, 3, 4, 5, 6, 7, 8 });
-        const auto first = peer.answersTo ({ 1, 2, 3, 4, 5, 6, 7, 8 }, 3000);
+        peer->query ({ 1, 2, 3, 4, 5, 6, 7, 8 });
+        const auto first = peer->answersTo ({ 1, 2, 3, 4, 5, 6, 7, 8 }, 3000);
         ASSERT_EQ (first.size(), 1u);
         EXPECT_EQ (first[0].address, "10.200.0.1");
         EXPECT_EQ (first[0].port, 9001);
 
         server.setAdvertisedPort (9100);
-        peer.query ({ 8, 7, 6, 5, 4, 3, 2, 1 });
-        const auto second = peer.answersTo ({ 8, 7, 6, 5, 4, 3, 2, 1 }, 3000);
+        peer->query ({ 8, 7, 6, 5, 4, 3, 2, 1 });
+        const auto second = peer->answersTo ({ 8, 7, 6, 5, 4, 3, 2, 1 }, 3000);
         ASSERT_EQ (second.size(), 1u);
         EXPECT_EQ (second[0].port, 9100);
         EXPECT_EQ (second[0].name, first[0].name);
 
         // Exactly one answer per query: no second one trails in.
-        EXPECT_TRUE (peer.answersTo ({ 1, 2, 3, 4, 5, 6, 7, 8 }, 1500).empty());
+        EXPECT_TRUE (peer->answersTo ({ 1, 2, 3, 4, 5, 6, 7, 8 }, 1500).empty());
     }
 
     TEST (DiscoveryInNamespace, QueriesSentBackToBackAreBothAnswered)
@@ -49,13 +79,14 @@ namespace
 
         UEPseudoLANGameServer server;
         ASSERT_TRUE (server.setRunning (true));
-        Peer peer;
+        const auto peer = makePeer();
+        ASSERT_TRUE (peer != nullptr && peer->listening);
 
-        peer.query ({ 1, 1, 1, 1, 1, 1, 1, 1 });
-        peer.query ({ 2, 2, 2, 2, 2, 2, 2, 2 });
+        peer->query ({ 1, 1, 1, 1, 1, 1, 1, 1 });
+        peer->query ({ 2, 2, 2, 2, 2, 2, 2, 2 });
 
-        EXPECT_EQ (peer.answersTo ({ 1, 1, 1, 1, 1, 1, 1, 1 }, 3000).size(), 1u);
-        EXPECT_EQ (peer.answersTo ({ 2, 2, 2, 2, 2, 2, 2, 2 }, 3000).size(), 1u);
+        EXPECT_EQ (peer->answersTo ({ 1, 1, 1, 1, 1, 1, 1, 1 }, 3000).size(), 1u);
+        EXPECT_EQ (peer->answersTo ({ 2, 2, 2, 2, 2, 2, 2, 2 }, 3000).size(), 1u);
     }
 
     TEST (DiscoveryInNamespace, StoppedServerDoesNotAnswerAndRestarts)
@@ -65,14 +96,15 @@ namespace
         UEPseudoLANGameServer server;
         ASSERT_TRUE (server.setRunning (true));
         ASSERT_TRUE (server.setRunning (false));
-        Peer peer;
+        const auto peer = makePeer();
+        ASSERT_TRUE (peer != nullptr && peer->listening);
 
-        peer.query ({ 3, 3, 3, 3, 3, 3, 3, 3 });
-        EXPECT_TRUE (peer.answersTo ({ 3, 3, 3, 3, 3, 3, 3, 3 }, 1500).empty());
+        peer->query ({ 3, 3, 3, 3, 3, 3, 3, 3 });
+        EXPECT_TRUE (peer->answersTo ({ 3, 3, 3, 3, 3, 3, 3, 3 }, 1500).empty());
 
         // Restarting with the socket still bound answers the query that waited in its queue.
         ASSERT_TRUE (server.setRunning (true));
-        EXPECT_EQ (peer.answersTo ({ 3, 3, 3, 3, 3, 3, 3, 3 }, 3000).size(), 1u);
+        EXPECT_EQ (peer->answersTo ({ 3, 3, 3, 3, 3, 3, 3, 3 }, 3000).size(), 1u);
     }
 
     TEST (DiscoveryInNamespace, OnlyLoopbackMeansNoAnswer)
@@ -85,26 +117,28 @@ namespace
         juce::DatagramSocket loopbackListener { true };
         ASSERT_TRUE (loopbackListener.bindToPort (14001, "127.0.0.1"));
 
-        ASSERT_TRUE (testsupport::runIp ({ "addr", "del", "10.200.0.1/24", "dev", "v0" }));
-
-        juce::uint8 query[32] { 0x0c, 0x01, 0, 0, 0, 0, 'S', 'Q', 4, 4, 4, 4, 4, 4, 4, 4 };
-        juce::DatagramSocket sender { false };
-        sender.write ("127.0.0.1", 14001, query, (int) sizeof (query));
-
         bool answered = false;
-        const auto end = juce::Time::getMillisecondCounter() + 2500;
-
-        while (juce::Time::getMillisecondCounter() < end && ! answered)
         {
-            if (loopbackListener.waitUntilReady (true, 50) != 1)
-                continue;
+            OnlyLoopback onlyLoopback;
+            ASSERT_TRUE (onlyLoopback.removed);
 
-            juce::uint8 buffer[2048];
-            const auto size = loopbackListener.read (buffer, (int) sizeof (buffer), false);
-            answered = testsupport::parseAnswer (buffer, size).has_value();
+            juce::uint8 query[32] { 0x0c, 0x01, 0, 0, 0, 0, 'S', 'Q', 4, 4, 4, 4, 4, 4, 4, 4 };
+            juce::DatagramSocket sender { false };
+            sender.write ("127.0.0.1", 14001, query, (int) sizeof (query));
+
+            const auto end = juce::Time::getMillisecondCounter() + 2500;
+
+            while (juce::Time::getMillisecondCounter() < end && ! answered)
+            {
+                if (loopbackListener.waitUntilReady (true, 50) != 1)
+                    continue;
+
+                juce::uint8 buffer[2048];
+                const auto size = loopbackListener.read (buffer, (int) sizeof (buffer), false);
+                answered = testsupport::parseAnswer (buffer, size).has_value();
+            }
         }
 
-        EXPECT_TRUE (testsupport::runIp ({ "addr", "add", "10.200.0.1/24", "dev", "v0" }));
         EXPECT_FALSE (answered);
     }
 

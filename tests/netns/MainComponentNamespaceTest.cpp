@@ -246,7 +246,7 @@ namespace
         runOnMessageThread ([&] { f.component->checkLocalAddresses(); });
         EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); }), before);
 
-        ASSERT_TRUE (testsupport::runIp ({ "addr", "add", "10.201.0.1/24", "dev", "v1" }));
+        ASSERT_TRUE (testsupport::runIp ({ "addr", "add", "10.203.0.1/24", "brd", "+", "dev", "w0" }));
 
         int after = before;
         for (int i = 0; i < 80 && after == before; ++i)
@@ -256,10 +256,10 @@ namespace
         }
 
         const auto addresses = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
-        testsupport::runIp ({ "addr", "del", "10.201.0.1/24", "dev", "v1" });
+        testsupport::runIp ({ "addr", "del", "10.203.0.1/24", "dev", "w0" });
 
         EXPECT_EQ (after, before + 1);
-        EXPECT_TRUE (addresses.contains ("10.201.0.1"));
+        EXPECT_TRUE (addresses.contains ("10.203.0.1"));
         EXPECT_TRUE (addresses.contains ("10.200.0.1"));
     }
 

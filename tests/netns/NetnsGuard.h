@@ -3,6 +3,15 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <memory>
+
+#if JUCE_LINUX
+ #include <fcntl.h>
+ #include <sched.h>
+ #include <unistd.h>
+#endif
+
 /** Skips the test unless it runs inside the namespace made by run-in-netns.sh: these
     tests make the program broadcast, which must never reach the host's networks.
 */
@@ -20,4 +29,37 @@ namespace testsupport
         command.addArray (arguments);
         return process.start (command) && process.waitForProcessToFinish (5000) && process.getExitCode() == 0;
     }
+
+   #if JUCE_LINUX
+    /** Makes an object whose sockets belong to the LAN peer's namespace, on the far side
+        of the veth pair (run-in-netns.sh names it in $TESSALINE_PEER_NETNS): the calling
+        thread enters that namespace while the object is built, then comes back. Null
+        if the namespace cannot be entered.
+    */
+    template <typename Object, typename... Args>
+    std::unique_ptr<Object> makeOnTheFarSide (Args&&... args)
+    {
+        const auto name = juce::SystemStats::getEnvironmentVariable ("TESSALINE_PEER_NETNS", {});
+
+        if (name.isEmpty())
+            return {};
+
+        const int peer = ::open (("/run/netns/" + name).toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        const int own = ::open ("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        std::unique_ptr<Object> object;
+
+        if (peer >= 0 && own >= 0 && ::setns (peer, CLONE_NEWNET) == 0)
+        {
+            object = std::make_unique<Object> (std::forward<Args> (args)...);
+
+            // Staying on the far side would move every later socket of this thread there.
+            if (::setns (own, CLONE_NEWNET) != 0)
+                std::abort();
+        }
+
+        if (peer >= 0) ::close (peer);
+        if (own >= 0)  ::close (own);
+        return object;
+    }
+   #endif
 }
