@@ -1,5 +1,7 @@
 #include "network/CommandRunner.h"
 
+#include "network/ConsoleOutput.h"
+
 #if ! JUCE_WINDOWS
  #include <spawn.h>
  #include <sys/wait.h>
@@ -40,14 +42,16 @@ CommandResult runCommand (const juce::StringArray& arguments)
     readWhatIsThere();
 
     CommandResult result;
-    result.output = bytes.toString().trimEnd();
+    result.output = decodeConsoleOutput (bytes.getData(), bytes.getDataSize()).trimEnd();
     result.exitCode = (int) process.getExitCode();
     return result;
 }
 
 CommandResult runPowerShellCommand (const juce::String& command)
 {
-    return runCommand ({ "PowerShell", "-Command", command });
+    // Without -NoProfile, whatever the user's profile prints (or its failure under the
+    // execution policy) would open every result; nothing here may wait for input either.
+    return runCommand ({ "PowerShell", "-NoProfile", "-NonInteractive", "-Command", command });
 }
 
 bool launchCommand (const juce::StringArray& arguments)

@@ -4,16 +4,39 @@
 #include "network/MobileHotspot.h"
 #include "network/NetworkManagerCli.h"
 
-const char* const wifiProfileNameCommand =
-    "netsh wlan show int | Select-String -Pattern \"^\\s*Profile\\s*:\\s*(.*)$\" | "
-    "ForEach-Object { $_.Matches[0].Groups[1].Value } | Select-Object -First 1";
+const char* const wifiInterfacesCommand = "netsh wlan show interfaces";
+
+namespace
+{
+    /** The value of the first "label : value" line whose label is exactly this one. */
+    juce::String findLabelledValue (const juce::StringArray& lines, const char* label)
+    {
+        for (const auto& line : lines)
+        {
+            // Labels never hold a colon; values (a network name, an address) may.
+            const auto colon = line.indexOfChar (':');
+
+            if (colon > 0 && line.substring (0, colon).trim().equalsIgnoreCase (label))
+                return line.substring (colon + 1).trim();
+        }
+
+        return {};
+    }
+}
+
+juce::String findWifiNetworkName (const juce::String& netshListing)
+{
+    const auto lines = juce::StringArray::fromLines (netshListing);
+    const auto ssid = findLabelledValue (lines, "SSID");
+    return ssid.isNotEmpty() ? ssid : findLabelledValue (lines, "Profile");
+}
 
 juce::String getWifiProfileName (HotspotBackend backend)
 {
     if (backend == HotspotBackend::windowsPowerShell)
     {
-        const auto result = runPowerShellCommand (wifiProfileNameCommand);
-        return result.exitCode == 0 ? result.output : juce::String();
+        const auto result = runPowerShellCommand (wifiInterfacesCommand);
+        return result.exitCode == 0 ? findWifiNetworkName (result.output) : juce::String();
     }
 
     juce::Array<ActiveWifiConnection> connections;

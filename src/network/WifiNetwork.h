@@ -4,8 +4,15 @@
 
 #include <juce_core/juce_core.h>
 
-/** The netsh pipeline that prints the profile of the first wireless interface listed. */
-extern const char* const wifiProfileNameCommand;
+/** The netsh command, run through PowerShell, that lists the wireless interfaces. */
+extern const char* const wifiInterfacesCommand;
+
+/** The network name in a `netsh wlan show interfaces` listing: the value of the first
+    line labelled exactly "SSID" (the one label netsh does not translate, and the name
+    the headset lists), else of the first labelled "Profile" (English Windows only);
+    empty if there is neither.
+*/
+juce::String findWifiNetworkName (const juce::String& netshListing);
 
 /** The name of the Wi-Fi network this computer is connected to, or empty. */
 juce::String getWifiProfileName (HotspotBackend backend = getPlatformHotspotBackend());

@@ -13,7 +13,7 @@ namespace
         const auto result = runPowerShellCommand (command);
 
         EXPECT_EQ (result.exitCode, 0);
-        EXPECT_EQ (fakes.powerShellArguments (1), (juce::StringArray { "-Command", command }));
+        EXPECT_EQ (fakes.powerShellArguments (1), (juce::StringArray { "-NoProfile", "-NonInteractive", "-Command", command }));
     }
 
     struct OutputCase

@@ -100,7 +100,7 @@ namespace
         testsupport::FakeTools fakes;
         fakes.set ("FAKE_NMCLI_ACTIVE", "Home:802-11-wireless\\n");
         fakes.setNmcliDetails ("Home", "infrastructure", "HomeNet");
-        fakes.set ("FAKE_NETSH_OUT", "HomeNet");   // for a Windows build, through the fake PowerShell
+        fakes.set ("FAKE_NETSH_OUT", "    SSID                   : HomeNet\\r\\n");   // a Windows build asks netsh
         fakes.set ("FAKE_STATUS_OUT", "Off");
 
         juce::String text;

@@ -29,7 +29,7 @@ namespace
 
         EXPECT_EQ (isMobileHotspotOn (windows), GetParam().on);
         ASSERT_EQ (fakes.numPowerShellCalls(), 1);
-        EXPECT_TRUE (fakes.powerShellArguments (1)[1].contains ("TetheringOperationalState"));
+        EXPECT_TRUE (fakes.powerShellCommand (1).contains ("TetheringOperationalState"));
     }
 
     INSTANTIATE_TEST_SUITE_P (Cases, HotspotStatusOnWindows, ::testing::Values (
@@ -49,13 +49,13 @@ namespace
         const auto report = [&] { ++failuresReported; };
 
         EXPECT_TRUE (setMobileHotspot (true, windows, report));
-        EXPECT_TRUE (fakes.powerShellArguments (1)[1].contains ("StartTetheringAsync"));
-        EXPECT_TRUE (fakes.powerShellArguments (1)[1].contains ("\r\n"));
+        EXPECT_TRUE (fakes.powerShellCommand (1).contains ("StartTetheringAsync"));
+        EXPECT_TRUE (fakes.powerShellCommand (1).contains ("\r\n"));
         EXPECT_EQ (failuresReported, 0);
 
         fakes.set ("FAKE_TOGGLE_EXIT", "1");
         EXPECT_FALSE (setMobileHotspot (false, windows, report));
-        EXPECT_TRUE (fakes.powerShellArguments (2)[1].contains ("StopTetheringAsync"));
+        EXPECT_TRUE (fakes.powerShellCommand (2).contains ("StopTetheringAsync"));
         EXPECT_EQ (failuresReported, 1);
     }
 
@@ -76,10 +76,11 @@ namespace
     {
         testsupport::FakeTools fakes;
         fakes.set ("FAKE_SSID_OUT", "Studio Hotspot \\r\\n");
-        fakes.set ("FAKE_NETSH_OUT", "Caf\xc3\xa9 Net\\r\\n");
+        fakes.set ("FAKE_NETSH_OUT", "    SSID                   : Caf\xc3\xa9 Net\\r\\n");
 
         EXPECT_EQ (getMobileHotspotSsid (windows), "Studio Hotspot");
         EXPECT_EQ (getWifiProfileName (windows), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 Net")));
+        EXPECT_EQ (fakes.powerShellCommand (2), "netsh wlan show interfaces");
 
         fakes.set ("FAKE_SSID_EXIT", "1");
         fakes.set ("FAKE_NETSH_EXIT", "1");
@@ -87,21 +88,25 @@ namespace
         EXPECT_EQ (getWifiProfileName (windows), "");
     }
 
-    TEST (HotspotOnWindows, NetshPipelineIsSentCharacterForCharacter)
+    // A profile that prints something (a greeting, an execution-policy error) must not
+    // reach any result: PowerShell is started without it.
+    TEST (HotspotOnWindows, TheUsersPowerShellProfileIsNotRun)
     {
         testsupport::FakeTools fakes;
-        getWifiProfileName (windows);
+        fakes.set ("FAKE_PROFILE_OUT", "Loading personal and system profiles took 812ms.\\r\\n");
+        fakes.set ("FAKE_STATUS_OUT", "On\\r\\n");
+        fakes.set ("FAKE_SSID_OUT", "PC-Hotspot\\r\\n");
 
-        const juce::String expected ("netsh wlan show int | Select-String -Pattern \"^\\s*Profile\\s*:\\s*(.*)$\" | "
-                                     "ForEach-Object { $_.Matches[0].Groups[1].Value } | Select-Object -First 1");
-        EXPECT_EQ (expected.length(), 146);
-        EXPECT_EQ (fakes.powerShellArguments (1), (juce::StringArray { "-Command", expected }));
+        EXPECT_TRUE (isMobileHotspotOn (windows));
+        EXPECT_EQ (getMobileHotspotSsid (windows), "PC-Hotspot");
+        EXPECT_EQ (fakes.powerShellArguments (1), (juce::StringArray { "-NoProfile", "-NonInteractive", "-Command",
+                                                                       fakes.powerShellCommand (1) }));
     }
 
     TEST (HotspotOnWindows, NetworkForTheHeadsetIsTheHotspotsWhileItRuns)
     {
         testsupport::FakeTools fakes;
-        fakes.set ("FAKE_NETSH_OUT", "HomeNet");
+        fakes.set ("FAKE_NETSH_OUT", "    SSID                   : HomeNet\\r\\n");
         fakes.set ("FAKE_SSID_OUT", "PC-Hotspot");
 
         fakes.set ("FAKE_STATUS_OUT", "Off");

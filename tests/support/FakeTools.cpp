@@ -9,8 +9,12 @@ namespace testsupport
         void setVariable (const std::string& name, const std::string* value)
         {
            #if JUCE_WINDOWS
-            // An empty value removes the variable.
-            _putenv_s (name.c_str(), value != nullptr ? value->c_str() : "");
+            // Values are UTF-8 here; the narrow environment would take them in the ANSI
+            // code page, which cannot hold every name the tests use. An empty value
+            // removes the variable.
+            const auto nameText = juce::String::fromUTF8 (name.c_str());
+            const auto valueText = juce::String::fromUTF8 (value != nullptr ? value->c_str() : "");
+            _wputenv_s (nameText.toWideCharPointer(), valueText.toWideCharPointer());
            #else
             if (value != nullptr)
                 setenv (name.c_str(), value->c_str(), 1);
@@ -94,6 +98,13 @@ namespace testsupport
             arguments.add (callFolder.getChildFile ("arg-" + juce::String (i)).loadFileAsString());
 
         return arguments;
+    }
+
+    juce::String FakeTools::powerShellCommand (int call) const
+    {
+        const auto arguments = powerShellArguments (call);
+        const auto index = arguments.indexOf ("-Command");
+        return index >= 0 ? arguments[index + 1] : juce::String();
     }
 
     int FakeTools::numPowerShellCalls() const

@@ -29,6 +29,8 @@ namespace testsupport
 
         /** The arguments of the Nth PowerShell call (from 1), or empty if there was none. */
         juce::StringArray powerShellArguments (int call) const;
+        /** The command text of the Nth PowerShell call: the argument after -Command. */
+        juce::String powerShellCommand (int call) const;
         int numPowerShellCalls() const;
 
         juce::StringArray nmcliCalls() const;

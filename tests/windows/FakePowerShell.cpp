@@ -1,12 +1,16 @@
 // Stands in for Windows PowerShell in the Windows build's tests, as
 // tests/network/fakes/PowerShell does on Linux. Records its arguments, one file each, in
-// %FAKE_DIR%\call-N\, then answers by what the command text (argument 2) asks for:
+// %FAKE_DIR%\call-N\. Unless -NoProfile comes before the command it first prints
+// %FAKE_PROFILE_OUT%, as a user's profile that prints something would. Then it answers
+// by what the command text (the argument after -Command) asks for:
 //   hotspot status script    -> %FAKE_STATUS_OUT%, exit %FAKE_STATUS_EXIT%
 //   hotspot name script      -> %FAKE_SSID_OUT%,   exit %FAKE_SSID_EXIT%
 //   hotspot on or off script -> %FAKE_TOGGLE_OUT%, exit %FAKE_TOGGLE_EXIT%
-//   netsh pipeline           -> %FAKE_NETSH_OUT%,  exit %FAKE_NETSH_EXIT%
+//   netsh listing            -> %FAKE_NETSH_OUT%,  exit %FAKE_NETSH_EXIT%
 //   anything else            -> %FAKE_OUT% (and %FAKE_ERR% on stderr), exit %FAKE_EXIT%
 // Outputs are printf formats: \r, \n, \t, \\ and %% are turned into what they stand for.
+// Like Windows PowerShell writing into a pipe, it writes its text in the console's OEM
+// code page (437 or 850 in the West, 932 in Japan), not in UTF-8.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -28,29 +32,37 @@ namespace
         return result;
     }
 
-    std::string variable (const char* name)
+    std::string toOemCodePage (const std::wstring& text)
     {
-        const auto* value = std::getenv (name);
-        return value != nullptr ? value : "";
+        const auto size = WideCharToMultiByte (CP_OEMCP, 0, text.c_str(), (int) text.size(), nullptr, 0, nullptr, nullptr);
+        std::string result ((size_t) size, '\0');
+        WideCharToMultiByte (CP_OEMCP, 0, text.c_str(), (int) text.size(), result.data(), size, nullptr, nullptr);
+        return result;
     }
 
-    std::string unescaped (const std::string& format)
+    std::wstring variable (const wchar_t* name)
     {
-        std::string out;
+        const auto* value = _wgetenv (name);
+        return value != nullptr ? value : L"";
+    }
+
+    std::wstring unescaped (const std::wstring& format)
+    {
+        std::wstring out;
 
         for (size_t i = 0; i < format.size(); ++i)
         {
             const auto c = format[i];
-            const auto next = i + 1 < format.size() ? format[i + 1] : '\0';
+            const auto next = i + 1 < format.size() ? format[i + 1] : L'\0';
 
-            if (c == '\\' && (next == 'r' || next == 'n' || next == 't' || next == '\\'))
+            if (c == L'\\' && (next == L'r' || next == L'n' || next == L't' || next == L'\\'))
             {
-                out += next == 'r' ? '\r' : next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
+                out += next == L'r' ? L'\r' : next == L'n' ? L'\n' : next == L't' ? L'\t' : L'\\';
                 ++i;
             }
-            else if (c == '%' && next == '%')
+            else if (c == L'%' && next == L'%')
             {
-                out += '%';
+                out += L'%';
                 ++i;
             }
             else
@@ -62,12 +74,18 @@ namespace
         return out;
     }
 
-    int answer (const char* outName, const char* exitName)
+    void write (FILE* stream, const wchar_t* name)
     {
-        const auto text = unescaped (variable (outName));
-        std::fwrite (text.data(), 1, text.size(), stdout);
+        const auto text = toOemCodePage (unescaped (variable (name)));
+        std::fwrite (text.data(), 1, text.size(), stream);
+        std::fflush (stream);
+    }
+
+    int answer (const wchar_t* outName, const wchar_t* exitName)
+    {
+        write (stdout, outName);
         const auto code = variable (exitName);
-        return code.empty() ? 0 : std::atoi (code.c_str());
+        return code.empty() ? 0 : _wtoi (code.c_str());
     }
 
     bool contains (const std::wstring& text, const wchar_t* part)
@@ -111,23 +129,37 @@ int main()
         }
     }
 
-    const auto command = arguments.size() > 1 ? arguments[1] : std::wstring();
+    bool profile = true;
+    std::wstring command;
+
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        if (arguments[i] == L"-NoProfile")
+            profile = false;
+
+        if (arguments[i] == L"-Command")
+        {
+            command = i + 1 < arguments.size() ? arguments[i + 1] : std::wstring();
+            break;
+        }
+    }
+
+    if (profile)
+        write (stdout, L"FAKE_PROFILE_OUT");
 
     if (contains (command, L"TetheringOperationalState"))
-        return answer ("FAKE_STATUS_OUT", "FAKE_STATUS_EXIT");
+        return answer (L"FAKE_STATUS_OUT", L"FAKE_STATUS_EXIT");
 
     if (contains (command, L"GetCurrentAccessPointConfiguration"))
-        return answer ("FAKE_SSID_OUT", "FAKE_SSID_EXIT");
+        return answer (L"FAKE_SSID_OUT", L"FAKE_SSID_EXIT");
 
     if (contains (command, L"StartTetheringAsync") || contains (command, L"StopTetheringAsync"))
-        return answer ("FAKE_TOGGLE_OUT", "FAKE_TOGGLE_EXIT");
+        return answer (L"FAKE_TOGGLE_OUT", L"FAKE_TOGGLE_EXIT");
 
     if (command.rfind (L"netsh wlan show int", 0) == 0)
-        return answer ("FAKE_NETSH_OUT", "FAKE_NETSH_EXIT");
+        return answer (L"FAKE_NETSH_OUT", L"FAKE_NETSH_EXIT");
 
-    const auto error = unescaped (variable ("FAKE_ERR"));
-    const auto code = answer ("FAKE_OUT", "FAKE_EXIT");
-    std::fflush (stdout);
-    std::fwrite (error.data(), 1, error.size(), stderr);
+    const auto code = answer (L"FAKE_OUT", L"FAKE_EXIT");
+    write (stderr, L"FAKE_ERR");
     return code;
 }
