@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/RunningUnderWine.h"
-#include "bridge/StrictUtf8.h"
+#include "app/SettingsFileCheck.h"
 
 #include <limits>
 
@@ -33,18 +33,7 @@ juce::PropertiesFile::Options Application::createSettingsFileOptions (const juce
 
 bool Application::isSafeXmlText (const char* text, size_t size)
 {
-    if (size == 0)
-        return true;
-
-    if (! isStrictUtf8 (text, size))
-        return false;
-
-    // The XML declaration, if any, starts the text; no other "<?" is ever written.
-    for (size_t i = 1; i + 1 < size; ++i)
-        if (text[i] == '<' && text[i + 1] == '?')
-            return false;
-
-    return true;
+    return SettingsFileCheck::isSafeValue (text, size);
 }
 
 int Application::dropUnsafeValues (juce::PropertiesFile& settings)
@@ -67,56 +56,47 @@ int Application::dropUnsafeValues (juce::PropertiesFile& settings)
     return dropped;
 }
 
-namespace
-{
-    bool containsText (const juce::XmlElement& element)
-    {
-        for (auto* child : element.getChildIterator())
-            if (child->isTextElement() || containsText (*child))
-                return true;
-
-        return false;
-    }
-
-    /** The file re-writes each element value in single-line form when it loads, which
-        the framework cannot do for an element holding text: it stops the program.
-    */
-    bool hasTextInAnyValueElement (const juce::String& text)
-    {
-        const auto xml = juce::parseXML (text);
-
-        if (xml == nullptr)
-            return false;
-
-        for (auto* value : xml->getChildIterator())
-            if (auto* element = value->getFirstChildElement())
-                if (element->isTextElement() || containsText (*element))
-                    return true;
-
-        return false;
-    }
-}
-
 bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
 {
+    if (! settingsFile.existsAsFile() || isLoadableSettingsFile (settingsFile))
+        return false;
+
+    // Moved, never copied: a file this program cannot even read is kept byte for byte.
+    auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");
+
+    if (aside.exists())
+        aside = aside.getNonexistentSibling (false);
+
+    return settingsFile.moveFileTo (aside);
+}
+
+juce::PropertiesFile::Options Application::prepareSettingsFile (juce::PropertiesFile::Options options)
+{
+    const auto settingsFile = options.getDefaultFile();
+    setAsideIfUnreadable (settingsFile);
+
+    // A file that could be neither loaded nor moved aside is left alone: never written over.
+    if (settingsFile.existsAsFile() && ! isLoadableSettingsFile (settingsFile))
+        options.doNotSave = true;
+
+    return options;
+}
+
+bool Application::isLoadableSettingsFile (const juce::File& settingsFile)
+{
+    // The size first: a huge file is not even read.
+    if (settingsFile.getSize() > (juce::int64) SettingsFileCheck::maxFileSize)
+        return false;
+
     juce::MemoryBlock content;
 
-    if (! settingsFile.existsAsFile() || ! settingsFile.loadFileAsData (content))
-        return false;
-
-    if (isSafeXmlText (static_cast<const char*> (content.getData()), content.getSize())
-         && ! hasTextInAnyValueElement (juce::String::fromUTF8 (static_cast<const char*> (content.getData()), (int) content.getSize())))
-        return false;
-
-    const auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");
-    aside.deleteFile();
-    return settingsFile.moveFileTo (aside);
+    return settingsFile.loadFileAsData (content)
+        && SettingsFileCheck::isLoadable (content.getData(), content.getSize());
 }
 
 void Application::initialise (const juce::String&)
 {
-    const auto options = createSettingsFileOptions (getApplicationName());
-    setAsideIfUnreadable (options.getDefaultFile());
+    const auto options = prepareSettingsFile (createSettingsFileOptions (getApplicationName()));
 
     properties = std::make_unique<juce::PropertiesFile> (options);
     dropUnsafeValues (*properties);

@@ -24,15 +24,26 @@ public:
     /** The settings file's options: where it lives and how it is written. */
     static juce::PropertiesFile::Options createSettingsFileOptions (const juce::String& applicationName);
 
-    /** Moves a settings file that the framework's XML reader cannot read safely aside
-        (to "<name>.unreadable"), so the program starts from the defaults and writes a
-        fresh file at quit. Returns true if the file was moved.
+    /** Moves a settings file that does not load as a properties file aside (to
+        "<name>.unreadable", or a numbered sibling when that is taken), byte for byte, so
+        the program starts from the defaults and writes a fresh file at quit. That covers
+        a file it cannot read at all, one larger than SettingsFileCheck::maxFileSize, and
+        every text SettingsFileCheck refuses. Returns true if the file was moved.
     */
     static bool setAsideIfUnreadable (const juce::File& settingsFile);
 
-    /** False for text the framework's XML reader mishandles: text that is not strictly
-        valid UTF-8 (it reads past the end of its buffer) and a processing instruction after
-        the start (inside an element, followed by text, it never returns).
+    /** Sets the settings file of these options aside if it does not load, and returns
+        the options to open it with: these, or, when a file that does not load could not
+        be moved aside, options that never write over it.
+    */
+    static juce::PropertiesFile::Options prepareSettingsFile (juce::PropertiesFile::Options options);
+
+    /** Whether the file can be read and SettingsFileCheck accepts its bytes. */
+    static bool isLoadableSettingsFile (const juce::File& settingsFile);
+
+    /** False for a value the framework's XML reader or writer mishandles (see
+        SettingsFileCheck::isSafeValue): the properties file parses every value as XML
+        when it saves, and the saved MIDI state is parsed at start-up.
     */
     static bool isSafeXmlText (const char* text, size_t size);
 

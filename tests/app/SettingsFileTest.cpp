@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/SettingsFileCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,8 @@ namespace
             { "<PROPERTIES><?x y?>text</PROPERTIES>", false },          // would never return
             { "<?xml version=\"1.0\"?><A><?xml v?>t</A>", false },
             { std::string ("<A>\xc3</A>"), false },                      // not UTF-8
-            { std::string ("<A>caf\xc3\xa9</A>"), true } };
+            { std::string ("<A/>caf\xc3\xa9"), false },                 // text the framework cannot write back
+            { std::string ("caf\xc3\xa9"), true } };
 
         for (const auto& [text, safe] : cases)
             EXPECT_EQ (Application::isSafeXmlText (text.data(), text.size()), safe) << text;
@@ -111,4 +113,121 @@ namespace
         juce::PropertiesFile reloaded (temporary.getFile(), Application::createSettingsFileOptions ("Tessaline"));
         EXPECT_EQ (reloaded.getValue ("portNumber"), "9200");
     }
+}
+
+#if JUCE_LINUX
+ #include <linux/capability.h>
+ #include <sys/stat.h>
+ #include <sys/syscall.h>
+ #include <unistd.h>
+#endif
+
+namespace
+{
+    TEST (SettingsFile, EveryFileThatDoesNotLoadIsSetAsideByteForByte)
+    {
+        juce::TemporaryFile folder;
+        folder.getFile().createDirectory();
+        const auto file = folder.getFile().getChildFile ("Tessaline.settings");
+        const auto aside = folder.getFile().getChildFile ("Tessaline.settings.unreadable");
+
+        const std::string cases[] {
+            "Tessaline settings, please keep",                                    // text, not a properties file
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"portNum",   // half a file
+            "<PROPERTIES>" + std::string (100000, ' ') + "<VALUE name=\"x\">" };
+
+        for (const auto& text : cases)
+        {
+            file.replaceWithData (text.data(), text.size());
+            EXPECT_TRUE (Application::setAsideIfUnreadable (file)) << text.substr (0, 40);
+            EXPECT_FALSE (file.existsAsFile());
+        }
+
+        juce::StringArray kept;
+
+        // Each one is kept: an earlier copy set aside is never written over.
+        EXPECT_TRUE (aside.existsAsFile());
+
+        for (const auto& f : folder.getFile().findChildFiles (juce::File::findFiles, false, "*unreadable*"))
+            kept.add (f.loadFileAsString());
+
+        kept.sort (false);
+        juce::StringArray expected;
+
+        for (const auto& text : cases)
+            expected.add (text);
+
+        expected.sort (false);
+        EXPECT_EQ (kept, expected);
+
+        // A file too large to be the program's is moved without being read.
+        juce::MemoryBlock large (SettingsFileCheck::maxFileSize + 1, true);
+        file.replaceWithData (large.getData(), large.getSize());
+        EXPECT_TRUE (Application::setAsideIfUnreadable (file));
+        folder.getFile().deleteRecursively();
+    }
+
+   #if JUCE_LINUX
+    /** While it lives, the calling thread meets file permissions as any user does, root
+        included: it drops the two capabilities that let root past them, which belong to
+        the thread that sets them, not to the process.
+    */
+    struct FilePermissionsApply
+    {
+        FilePermissionsApply()
+        {
+            header.version = _LINUX_CAPABILITY_VERSION_3;
+            syscall (SYS_capget, &header, saved);
+
+            __user_cap_data_struct dropped[2] = { saved[0], saved[1] };
+            dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            syscall (SYS_capset, &header, dropped);
+        }
+
+        ~FilePermissionsApply()   { syscall (SYS_capset, &header, saved); }
+
+        __user_cap_header_struct header {};
+        __user_cap_data_struct saved[2] {};
+    };
+
+    TEST (SettingsFile, AFileThatCannotBeReadIsMovedAsideUnreadOrElseNeverWrittenOver)
+    {
+        juce::TemporaryFile folder;
+        folder.getFile().createDirectory();
+        const auto file = folder.getFile().getChildFile ("Tessaline.settings");
+        const auto aside = folder.getFile().getChildFile ("Tessaline.settings.unreadable");
+        const juce::String content ("<PROPERTIES><VALUE name=\"portNumber\" val=\"9100\"/></PROPERTIES>");
+
+        auto options = Application::createSettingsFileOptions ("Tessaline");
+        options.folderName = folder.getFile().getFullPathName();
+        ASSERT_EQ (options.getDefaultFile(), file);
+
+        file.replaceWithText (content);
+        ::chmod (file.getFullPathName().toRawUTF8(), 0);
+        {
+            FilePermissionsApply permissions;
+            juce::MemoryBlock unread;
+            ASSERT_FALSE (file.loadFileAsData (unread)) << "the file is still readable";
+
+            EXPECT_FALSE (Application::prepareSettingsFile (options).doNotSave);
+            EXPECT_FALSE (file.existsAsFile());
+        }
+        ::chmod (aside.getFullPathName().toRawUTF8(), 0600);
+        EXPECT_EQ (aside.loadFileAsString(), content);
+
+        // Where it cannot be moved either, the program must not save over it.
+        file.replaceWithText (content);
+        ::chmod (file.getFullPathName().toRawUTF8(), 0);
+        ::chmod (folder.getFile().getFullPathName().toRawUTF8(), 0500);
+        {
+            FilePermissionsApply permissions;
+            EXPECT_TRUE (Application::prepareSettingsFile (options).doNotSave);
+            EXPECT_TRUE (file.existsAsFile());
+        }
+        ::chmod (folder.getFile().getFullPathName().toRawUTF8(), 0700);
+        ::chmod (file.getFullPathName().toRawUTF8(), 0600);
+        EXPECT_EQ (file.loadFileAsString(), content);
+        folder.getFile().deleteRecursively();
+    }
+   #endif
 }
