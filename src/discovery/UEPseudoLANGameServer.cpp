@@ -52,10 +52,13 @@ void UEPseudoLANGameServer::run()
             continue;
         }
 
-        const auto numRead = juce::jmax (0, socket.read (buffer, (int) sizeof (buffer), false));
+        juce::String sender;
+        int senderPort = 0;
+        const auto numRead = juce::jmax (0, socket.read (buffer, (int) sizeof (buffer), false, sender, senderPort));
         SessionNonce clientNonce;
 
-        if (isSessionQuery (buffer, numRead, clientNonce))
+        if (isSessionQuery (buffer, numRead, clientNonce)
+             && answerLimiter.allow (juce::IPAddress (sender), juce::Time::getMillisecondCounter()))
             answer (clientNonce);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "discovery/SearchAnswerLimiter.h"
 #include "discovery/SessionPackets.h"
 
 #include <atomic>
@@ -9,7 +10,8 @@
     A low-priority thread, "Discovery_listen", polls the socket; for every search query
     it broadcasts one answer per local IPv4 address (IPv4Interfaces: interfaces that are
     up, 127.0.0.1 excepted) to that address's subnet-directed broadcast address on port
-    14001, each naming that address and the advertised port.
+    14001, each naming that address and the advertised port. How often one sender, and
+    all senders together, are answered is bounded (SearchAnswerLimiter).
 
     The message thread constructs it (which binds the port but starts nothing), sets
     the advertised port, starts and stops it, and destroys it.
@@ -38,6 +40,7 @@ private:
 
     juce::DatagramSocket socket { true };
     PacketWriter lastResponse { 1024 };
+    SearchAnswerLimiter answerLimiter;
     const juce::Uuid sessionUuid;
     const int listenPort = 14001;
     std::atomic<int> advertisedPort { 9001 };
