@@ -189,6 +189,11 @@ void MainComponent::connectOSCReceiver (int port)
         }
     }
 
+    showConnectionState();
+}
+
+void MainComponent::showConnectionState()
+{
     updateListeningStatus();
     connectionSettingsView.setAddressesText (localAddressesText);
     updateConnectionInstructions();
@@ -233,6 +238,8 @@ void MainComponent::timerCallback()
 {
     if (getLocalAddressesText() != localAddressesText)
         connectOSCReceiver (connectionSettingsView.getPort());
+    else if (listeningPort != -1 && ! discoveryServer.isSocketBound() && discoveryServer.setRunning (true))
+        showConnectionState();   // another program let go of the discovery port
 }
 
 void MainComponent::oscMessageReceived (const juce::OSCMessage& message)

@@ -65,7 +65,9 @@ public:
     OSCTranslator& getTranslator() noexcept                     { return oscTranslator; }
     OSCDatagramReceiver& getReceiver() noexcept                 { return oscReceiver; }
 
-    /** Runs the address watch now, as the 5000 ms timer does. */
+    /** Runs the address watch now, as the 5000 ms timer does: it re-binds the receiver
+        when the addresses changed, and retries the discovery port while it is not bound.
+    */
     void checkLocalAddresses()  { timerCallback(); }
 
     static constexpr juce::uint32 failedColour = 0xffdd004b;
@@ -78,6 +80,7 @@ private:
 
     bool bindReceiver (int port);
     void receiverConnected (int port);
+    void showConnectionState();
     void updateListeningStatus();
     void updateConnectionInstructions();
     int getPanelHeight();

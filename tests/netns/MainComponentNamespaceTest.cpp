@@ -221,7 +221,7 @@ namespace
         }
     }
 
-    TEST (MainComponentInNamespace, DiscoveryPortHeldShowsTheDiscoveryFailureWhileListening)
+    TEST (MainComponentInNamespace, DiscoveryPortHeldShowsTheFailureUntilTheWatchTakesTheFreedPort)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
         PortHolder holder (14001);
@@ -234,6 +234,18 @@ namespace
         EXPECT_FALSE (f.read<bool> ([] (MainComponent& c) { return c.isInstructionsEditorHighlighted(); }));
         EXPECT_TRUE (f.read<juce::String> ([] (MainComponent& c) { return c.getInstructionsText(); })
                         .startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
+
+        // Once the other program lets go of the port, the address watch takes it.
+        const auto bindings = f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); });
+        ::close (holder.handle);
+        holder.handle = -1;
+        runOnMessageThread ([&] { f.component->checkLocalAddresses(); });
+
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.isDiscoveryRunning(); }));
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.isInstructionsEditorHighlighted(); }));
+        EXPECT_TRUE (f.read<juce::String> ([] (MainComponent& c) { return c.getInstructionsText(); })
+                        .startsWith ("1. Open Wi-Fi settings"));
+        EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); }), bindings);
     }
 
     TEST (MainComponentInNamespace, NewAddressRebindsWithinAboutFiveSecondsAndAnUnchangedOneNever)
