@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs a command inside a network namespace of its own, laid out as a small LAN, so
-# broadcasts never leave this test:
+# broadcasts never leave this test (and a host-name namespace of its own, so tests may
+# rename the machine):
 #
 #   v0  10.200.0.1/24    up, its veth peer v1 (10.200.0.2/24) in a second namespace,
 #                        the LAN peer's: tests reach it as $TESSALINE_PEER_NETNS
@@ -15,12 +16,12 @@
 # listed.
 # Exits 77 (a skip to CTest) when no namespace can be made, e.g. without root.
 
-if ! unshare -n true 2>/dev/null; then
+if ! unshare -n -u true 2>/dev/null; then
     echo "SKIPPED: cannot create a network namespace here (needs root); these tests never use the host network"
     exit 77
 fi
 
-exec unshare -n sh -c '
+exec unshare -n -u sh -c '
     set -e
     peer="tessaline-peer-$$"
     trap "ip netns del $peer 2>/dev/null" EXIT
