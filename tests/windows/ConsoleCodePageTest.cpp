@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 namespace
 {
     constexpr auto windows = HotspotBackend::windowsPowerShell;
@@ -21,10 +23,11 @@ namespace
         return juce::SystemStats::getEnvironmentVariable ("TESSALINE_EXPECTED_OEM_CP", "0").getIntValue();
     }
 
-    void expectNamesComeThroughWhole (const juce::StringArray& names)
+    void expectNamesComeThroughWhole (std::initializer_list<const char*> utf8Names)
     {
-        for (const auto& name : names)
+        for (const auto* utf8 : utf8Names)
         {
+            const auto name = juce::String::fromUTF8 (utf8);
             testsupport::FakeTools fakes;
             fakes.set ("FAKE_NETSH_OUT", ("    SSID                   : " + name + "\\r\\n").toStdString());
             fakes.set ("FAKE_SSID_OUT", (name + "\\r\\n").toStdString());
@@ -47,9 +50,7 @@ namespace
         if (GetOEMCP() == 932)
             GTEST_SKIP() << "the Japanese code page has no accented letters";
 
-        expectNamesComeThroughWhole ({ juce::CharPointer_UTF8 ("Caf\xc3\xa9"),
-                                       juce::CharPointer_UTF8 ("Wohnung S\xc3\xbc" "d"),
-                                       juce::CharPointer_UTF8 ("\xc3\x91" "and\xc3\xba N\xc3\xa4tverk") });
+        expectNamesComeThroughWhole ({ "Caf\xc3\xa9", "Wohnung S\xc3\xbc" "d", "\xc3\x91" "and\xc3\xba N\xc3\xa4tverk" });
     }
 
     TEST (ConsoleCodePage, JapaneseNamesComeThroughWhole)
@@ -57,7 +58,7 @@ namespace
         if (GetOEMCP() != 932)
             GTEST_SKIP() << "runs under the Japanese code page (CTest's ConsoleCodePageJapanese)";
 
-        expectNamesComeThroughWhole ({ juce::CharPointer_UTF8 ("\xe6\x9d\xb1\xe4\xba\xac\xe3\x81\xae\xe5\xae\xb6 5G"),
-                                       juce::CharPointer_UTF8 ("\xe3\x82\xb9\xe3\x82\xbf\xe3\x82\xb8\xe3\x82\xaa") });
+        expectNamesComeThroughWhole ({ "\xe6\x9d\xb1\xe4\xba\xac\xe3\x81\xae\xe5\xae\xb6 5G",
+                                       "\xe3\x82\xb9\xe3\x82\xbf\xe3\x82\xb8\xe3\x82\xaa" });
     }
 }
