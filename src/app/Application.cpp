@@ -96,6 +96,10 @@ bool Application::isLoadableSettingsFile (const juce::File& settingsFile)
 
 void Application::initialise (const juce::String&)
 {
+    // First, so a quit signal during start-up is a quit request too; it is acted on once
+    // the message loop runs.
+    quitSignalWatcher = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });
+
     const auto options = prepareSettingsFile (createSettingsFileOptions (getApplicationName()));
 
     properties = std::make_unique<juce::PropertiesFile> (options);
@@ -106,7 +110,6 @@ void Application::initialise (const juce::String&)
         wineRepaintPump = std::make_unique<WineRepaintPump>();
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager);
-    quitSignalWatcher = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });
 }
 
 void Application::shutdown()

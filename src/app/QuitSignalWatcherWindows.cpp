@@ -1,0 +1,9 @@
+#include "app/QuitSignalWatcher.h"
+
+// Windows asks a program to close through its windows, which the framework handles.
+QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback)
+    : onQuitRequested (std::move (callback))
+{
+}
+
+QuitSignalWatcher::~QuitSignalWatcher() = default;

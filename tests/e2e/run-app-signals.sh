@@ -1,0 +1,56 @@
+#!/bin/bash
+# The real program quits cleanly and saves its settings on each quit signal: SIGTERM (a
+# kill), SIGINT (Ctrl+C) and SIGHUP (its terminal closed, a logout).
+#
+#   run-app-signals.sh TESSALINE CLOSE_WINDOW
+#
+# The program answers LAN searches by broadcast, so this runs only inside the namespace
+# made by tests/netns/run-in-netns.sh.
+set -u
+
+app="$1"; closer="$2"
+
+if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
+    echo "run me through tests/netns/run-in-netns.sh" >&2
+    exit 2
+fi
+
+work=$(mktemp -d)
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+fail() { echo "FAILED: $*"; exit 1; }
+cleanup() {
+    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/app-control.sh"
+start_xvfb "$work" "$closer" || fail "no display"
+
+settings="$HOME/Kalvetrix/Tessaline.settings"
+
+for signal in TERM INT HUP; do
+    rm -f "$settings"
+    "$app" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_for_udp_port "$app_pid" 9001 10
+
+    sent_at=$(date +%s%N)
+    kill -s "$signal" "$app_pid"
+    status=""
+    for _ in $(seq 100); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; status=$?; break; fi
+        sleep 0.05
+    done
+    [ -n "$status" ] || fail "SIG$signal: the program did not quit within 5 s"
+    [ "$status" -eq 0 ] || fail "SIG$signal: the program exited with $status"
+    app_pid=""
+    echo "SIG$signal to exit: $(( ($(date +%s%N) - sent_at) / 1000000 )) ms"
+    grep -q 'name="portNumber" val="9001"' "$settings" 2>/dev/null || fail "SIG$signal: the settings were not saved"
+done
+
+echo "1 passed, 0 failed"
