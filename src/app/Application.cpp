@@ -110,10 +110,18 @@ void Application::initialise (const juce::String&)
         wineRepaintPump = std::make_unique<WineRepaintPump>();
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager);
+
+    displayLossWatcher = std::make_unique<DisplayLossWatcher> ([this]
+    {
+        mainWindow->saveSettingsWithoutDisplay();
+        const juce::ScopedLock sl (properties->getLock());
+        properties->saveIfNeeded();
+    });
 }
 
 void Application::shutdown()
 {
+    displayLossWatcher = nullptr;
     quitSignalWatcher = nullptr;
     mainWindow = nullptr;
     wineRepaintPump = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DisplayLossWatcher.h"
 #include "app/QuitSignalWatcher.h"
 #include "app/WineRepaintPump.h"
 
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<WineRepaintPump> wineRepaintPump;
     std::unique_ptr<QuitSignalWatcher> quitSignalWatcher;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<DisplayLossWatcher> displayLossWatcher;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<juce::PropertiesFile> properties;
 

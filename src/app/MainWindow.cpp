@@ -44,6 +44,27 @@ Application::MainWindow::~MainWindow()
     application->getSettingsFile().setValue (windowStateKey, getWindowStateAsString());
 }
 
+void Application::MainWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    lastWindowState = getWindowStateAsString();
+}
+
+void Application::MainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    lastWindowState = getWindowStateAsString();
+}
+
+void Application::MainWindow::saveSettingsWithoutDisplay()
+{
+    if (lastWindowState.isNotEmpty())
+        application->getSettingsFile().setValue (windowStateKey, lastWindowState);
+
+    if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
+        content->saveSettings();
+}
+
 void Application::MainWindow::closeButtonPressed()
 {
     application->systemRequestedQuit();

@@ -13,6 +13,13 @@ public:
     ~MainWindow() override;
 
     void closeButtonPressed() override;
+    void moved() override;
+    void resized() override;
+
+    /** Writes everything the window and its content keep into the settings file without
+        asking the window system anything: the place is the last one it reported.
+    */
+    void saveSettingsWithoutDisplay();
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
@@ -25,6 +32,7 @@ public:
 private:
     Application* application;
     juce::ApplicationCommandManager* commandManager;
+    juce::String lastWindowState;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)
 };

@@ -121,14 +121,19 @@ MainComponent::~MainComponent()
     stopTimer();
     juce::Desktop::getInstance().removeDarkModeSettingListener (this);
 
-    properties.setValue ("portNumber", connectionSettingsView.getPortText());
-    properties.setValue ("midiDeviceSettings", oscTranslator.midiDeviceManager.createStateXml().get());
-    properties.setValue ("connectionSettingsVisible", connectionSettingsView.areSettingsShown());
+    saveSettings();
 
     oscReceiver.removeListener (this);
     oscReceiver.removeListener (&oscTranslator);
     instructionsEditor.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
+}
+
+void MainComponent::saveSettings()
+{
+    properties.setValue ("portNumber", connectionSettingsView.getPortText());
+    properties.setValue ("midiDeviceSettings", oscTranslator.midiDeviceManager.createStateXml().get());
+    properties.setValue ("connectionSettingsVisible", connectionSettingsView.areSettingsShown());
 }
 
 //==============================================================================

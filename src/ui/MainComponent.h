@@ -36,6 +36,12 @@ public:
     */
     void connectOSCReceiver (int port);
 
+    /** Writes the port, the MIDI output selection and whether the connection settings
+        are shown into the settings file, as the destructor does. Reads only the
+        component's own state, so it also works once the display has gone.
+    */
+    void saveSettings();
+
     /** The machine's IPv4 addresses other than 127.0.0.1, joined with CR LF. */
     static juce::String getLocalAddressesText();
 

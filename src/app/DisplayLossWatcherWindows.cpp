@@ -1,0 +1,4 @@
+#include "app/DisplayLossWatcher.h"
+
+DisplayLossWatcher::DisplayLossWatcher (std::function<void()>) {}
+DisplayLossWatcher::~DisplayLossWatcher() = default;
