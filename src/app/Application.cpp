@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/MainWindow.h"
+#include "app/PreservedFileMode.h"
 #include "app/RunningUnderWine.h"
 #include "app/SettingsFileCheck.h"
 
@@ -73,6 +74,7 @@ bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
 juce::PropertiesFile::Options Application::prepareSettingsFile (juce::PropertiesFile::Options options)
 {
     const auto settingsFile = options.getDefaultFile();
+    removeStaleTemporaryFiles (settingsFile);
     setAsideIfUnreadable (settingsFile);
 
     // A file that could be neither loaded nor moved aside is left alone: never written over.
@@ -80,6 +82,19 @@ juce::PropertiesFile::Options Application::prepareSettingsFile (juce::Properties
         options.doNotSave = true;
 
     return options;
+}
+
+void Application::removeStaleTemporaryFiles (const juce::File& settingsFile)
+{
+    // The framework saves through "<name>_temp<hex><suffix>" beside the file and moves it
+    // over the file; one left by a save that was killed is never used again. A young one
+    // may belong to another copy of the program saving right now.
+    const auto pattern = settingsFile.getFileNameWithoutExtension() + "_temp*" + settingsFile.getFileExtension();
+    const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+
+    for (const auto& file : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, pattern))
+        if (file.getLastModificationTime() < staleBefore)
+            file.deleteFile();
 }
 
 bool Application::isLoadableSettingsFile (const juce::File& settingsFile)
@@ -113,6 +128,7 @@ void Application::initialise (const juce::String&)
 
     displayLossWatcher = std::make_unique<DisplayLossWatcher> ([this]
     {
+        const PreservedFileMode keepMode (properties->getFile());
         mainWindow->saveSettingsWithoutDisplay();
         const juce::ScopedLock sl (properties->getLock());
         properties->saveIfNeeded();
@@ -123,6 +139,9 @@ void Application::shutdown()
 {
     displayLossWatcher = nullptr;
     quitSignalWatcher = nullptr;
+
+    // The window and its content write their settings as they go.
+    const PreservedFileMode keepMode (properties->getFile());
     mainWindow = nullptr;
     wineRepaintPump = nullptr;
 

@@ -33,11 +33,17 @@ public:
     */
     static bool setAsideIfUnreadable (const juce::File& settingsFile);
 
-    /** Sets the settings file of these options aside if it does not load, and returns
+    /** Removes the stale temporary files of the settings file of these options, sets the
+        file aside if it does not load, and returns
         the options to open it with: these, or, when a file that does not load could not
         be moved aside, options that never write over it.
     */
     static juce::PropertiesFile::Options prepareSettingsFile (juce::PropertiesFile::Options options);
+
+    /** Deletes what saves of this settings file that were killed left behind (the
+        framework's temporary files beside it), once they are a minute old.
+    */
+    static void removeStaleTemporaryFiles (const juce::File& settingsFile);
 
     /** Whether the file can be read and SettingsFileCheck accepts its bytes. */
     static bool isLoadableSettingsFile (const juce::File& settingsFile);

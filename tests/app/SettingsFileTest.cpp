@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/PreservedFileMode.h"
 #include "app/SettingsFileCheck.h"
 
 #include <gtest/gtest.h>
@@ -229,5 +230,62 @@ namespace
         EXPECT_EQ (file.loadFileAsString(), content);
         folder.getFile().deleteRecursively();
     }
+
+    TEST (SettingsFile, ASaveKeepsTheFilesAccessRights)
+    {
+        juce::TemporaryFile temporary (".settings");
+        const auto path = temporary.getFile().getFullPathName();
+        temporary.getFile().replaceWithText ("<PROPERTIES/>");
+        ::chmod (path.toRawUTF8(), 0444);
+
+        const auto modeOf = [&path]
+        {
+            struct stat info {};
+            ::stat (path.toRawUTF8(), &info);
+            return (int) (info.st_mode & 07777);
+        };
+
+        {
+            const PreservedFileMode keepMode (temporary.getFile());
+            juce::PropertiesFile settings (temporary.getFile(), Application::createSettingsFileOptions ("Tessaline"));
+            settings.setValue ("portNumber", "9100");
+
+            // The framework has moved a new file into place, with rights of its own.
+            EXPECT_NE (modeOf(), 0444);
+        }
+
+        EXPECT_EQ (modeOf(), 0444);
+        EXPECT_TRUE (temporary.getFile().loadFileAsString().contains ("9100"));
+    }
    #endif
+
+    TEST (SettingsFile, TemporaryFilesOfKilledSavesAreRemovedAtStart)
+    {
+        juce::TemporaryFile folder;
+        folder.getFile().createDirectory();
+
+        auto options = Application::createSettingsFileOptions ("Tessaline");
+        options.folderName = folder.getFile().getFullPathName();
+        options.getDefaultFile().replaceWithText ("<PROPERTIES/>");
+
+        const auto make = [&] (const char* name, int minutesOld)
+        {
+            const auto file = folder.getFile().getChildFile (name);
+            file.replaceWithText ("<PROPERTIES/>");
+            file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (minutesOld));
+            return file;
+        };
+
+        const auto stale = make ("Tessaline_temp5a3c91e0.settings", 10);
+        const auto beingWritten = make ("Tessaline_temp77f00d12.settings", 0);   // another copy saving now
+        const auto someoneElses = make ("Other_temp5a3c91e0.settings", 10);
+
+        Application::prepareSettingsFile (options);
+
+        EXPECT_FALSE (stale.exists());
+        EXPECT_TRUE (beingWritten.exists());
+        EXPECT_TRUE (someoneElses.exists());
+        EXPECT_TRUE (options.getDefaultFile().exists());
+        folder.getFile().deleteRecursively();
+    }
 }

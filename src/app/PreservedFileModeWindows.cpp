@@ -1,0 +1,8 @@
+#include "app/PreservedFileMode.h"
+
+PreservedFileMode::PreservedFileMode (juce::File fileToKeep)
+    : file (std::move (fileToKeep))
+{
+}
+
+PreservedFileMode::~PreservedFileMode() = default;
