@@ -4,14 +4,28 @@
 
 OSCDatagramReceiver::OSCDatagramReceiver()
     : juce::Thread ("OSC server"),
-      self (std::make_shared<OSCDatagramReceiver*> (this))
+      handOff (maxPendingForMessageThread,
+               [this] (juce::OSCBundle::Element& content)
+               {
+                   for (auto* listener : messageLoopListeners)
+                   {
+                       if (content.isMessage())
+                           listener->oscMessageReceived (content.getMessage());
+                       else
+                           listener->oscBundleReceived (content.getBundle());
+                   }
+               },
+               [this] (int numSkipped)
+               {
+                   if (onMessagesSkipped)
+                       onMessagesSkipped (numSkipped);
+               })
 {
 }
 
 OSCDatagramReceiver::~OSCDatagramReceiver()
 {
     disconnect();
-    self.reset();
 }
 
 bool OSCDatagramReceiver::connectToSocket (juce::DatagramSocket& socketToUse)
@@ -77,31 +91,5 @@ void OSCDatagramReceiver::handleDatagram (const char* data, int size)
     if (messageLoopListeners.isEmpty())
         return;
 
-    if (shared->pending.fetch_add (1) >= maxPendingForMessageThread)
-    {
-        --shared->pending;
-        ++shared->skipped;
-        return;
-    }
-
-    const bool posted = juce::MessageManager::callAsync ([receiver = std::weak_ptr<OSCDatagramReceiver*> (self),
-                                      counts = shared,
-                                      content = std::move (*element)]
-    {
-        --counts->pending;
-
-        if (const auto alive = receiver.lock())
-        {
-            for (auto* listener : (*alive)->messageLoopListeners)
-            {
-                if (content.isMessage())
-                    listener->oscMessageReceived (content.getMessage());
-                else
-                    listener->oscBundleReceived (content.getBundle());
-            }
-        }
-    });
-
-    if (! posted)
-        --shared->pending;
+    handOff.push (std::move (*element));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/MessageThreadHandOff.h"
+
 #include <juce_osc/juce_osc.h>
 
 #include <atomic>
@@ -12,9 +14,10 @@
     - realtime listeners are called on the receiving thread as soon as a datagram is
       read, one datagram at a time (the translator, so MIDI leaves at once);
     - message-loop listeners get the same content later on the message thread (the
-      message log). That hand-off is bounded: while maxPendingForMessageThread
+      message log), in batches (MessageThreadHandOff): while maxPendingForMessageThread
       datagrams wait for the message thread, further ones skip it (they still reach the
-      realtime listeners), so a flood cannot make memory grow;
+      realtime listeners), so a flood can neither make memory grow nor keep the message
+      thread from the window system's events; onMessagesSkipped then says how many;
     - the format-error handler is called on the receiving thread for a datagram that is
       not valid OSC.
 
@@ -50,7 +53,12 @@ public:
     void handleDatagram (const char* data, int size);
 
     /** Datagrams that skipped the message thread because too many were waiting. */
-    int getNumSkippedForMessageThread() const noexcept   { return shared->skipped.load(); }
+    int getNumSkippedForMessageThread() const noexcept   { return handOff.getNumSkipped(); }
+
+    /** Called on the message thread after a batch with the number of datagrams that
+        skipped it since the last batch. Set while disconnected.
+    */
+    std::function<void (int numSkipped)> onMessagesSkipped;
 
     static constexpr int maxPendingForMessageThread = 256;
     static constexpr int bufferSize = 65535;
@@ -58,21 +66,12 @@ public:
 private:
     void run() override;
 
-    struct Shared
-    {
-        std::atomic<int> pending { 0 };
-        std::atomic<int> skipped { 0 };
-    };
-
     juce::DatagramSocket* socket = nullptr;
     juce::Array<RealtimeListener*> realtimeListeners;
     juce::Array<MessageLoopListener*> messageLoopListeners;
     FormatErrorHandler formatErrorHandler;
     juce::HeapBlock<char> buffer { (size_t) bufferSize };
-    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
-
-    // Lives exactly as long as this object; posted content checks it on the message thread.
-    std::shared_ptr<OSCDatagramReceiver*> self;
+    MessageThreadHandOff<juce::OSCBundle::Element> handOff;
 
     JUCE_DECLARE_NON_COPYABLE (OSCDatagramReceiver)
 };

@@ -1,5 +1,7 @@
 #include "bridge/OSCLogFormat.h"
 
+#include <limits>
+
 namespace OSCLogFormat
 {
     juce::String indentation (int level)
@@ -7,16 +9,101 @@ namespace OSCLogFormat
         return juce::String().paddedRight (' ', 2 * juce::jmax (0, level));
     }
 
-    juce::StringArray message (const juce::OSCMessage& message, int level)
+    namespace
+    {
+        juce::String messageHeader (const juce::OSCMessage& message, int level)
+        {
+            return indentation (level) + "- osc message, address = '" + message.getAddressPattern().toString()
+                   + "', " + juce::String (message.size()) + " argument(s)";
+        }
+
+        juce::String bundleHeader (const juce::OSCBundle& bundle, int level)
+        {
+            // "Immediately" is no point in time: converted, it prints as a broken date before 1970.
+            const auto& timeTag = bundle.getTimeTag();
+
+            return indentation (level) + "- osc bundle, time tag = "
+                   + (timeTag.isImmediately() ? juce::String ("immediately")
+                                              : timeTag.toTime().toString (true, true, true, true));
+        }
+
+        /** Appends the lines of the element, leaving out its first `skip` lines (and
+            counting them off `skip`) without formatting them.
+        */
+        void appendLines (const juce::OSCBundle::Element& element, int level, int& skip, juce::StringArray& lines)
+        {
+            if (element.isMessage())
+            {
+                const auto& message = element.getMessage();
+
+                if (skip > 0)
+                    --skip;
+                else
+                    lines.add (messageHeader (message, level));
+
+                const auto first = juce::jmin (skip, message.size());
+                skip -= first;
+
+                for (int i = first; i < message.size(); ++i)
+                    lines.add (argument (message[i], level + 1));
+
+                return;
+            }
+
+            if (! element.isBundle())
+                return;
+
+            const auto& bundle = element.getBundle();
+
+            if (skip > 0)
+                --skip;
+            else
+                lines.add (bundleHeader (bundle, level));
+
+            for (const auto& child : bundle)
+            {
+                // Counted only while lines are being left out.
+                if (skip > 0)
+                {
+                    if (const auto count = countLines (child); skip >= count)
+                    {
+                        skip -= count;
+                        continue;
+                    }
+                }
+
+                appendLines (child, level + 1, skip, lines);
+            }
+        }
+    }
+
+    int countLines (const juce::OSCBundle::Element& element)
+    {
+        if (element.isMessage())
+            return 1 + element.getMessage().size();
+
+        if (! element.isBundle())
+            return 0;
+
+        int count = 1;
+
+        for (const auto& child : element.getBundle())
+            count += countLines (child);
+
+        return count;
+    }
+
+    juce::StringArray lastLines (const juce::OSCBundle::Element& element, int level, int maxLines)
     {
         juce::StringArray lines;
-        lines.add (indentation (level) + "- osc message, address = '" + message.getAddressPattern().toString()
-                   + "', " + juce::String (message.size()) + " argument(s)");
-
-        for (const auto& arg : message)
-            lines.add (argument (arg, level + 1));
-
+        int skip = juce::jmax (0, countLines (element) - juce::jmax (0, maxLines));
+        appendLines (element, level, skip, lines);
         return lines;
+    }
+
+    juce::StringArray message (const juce::OSCMessage& message, int level)
+    {
+        return lastLines (juce::OSCBundle::Element (message), level, std::numeric_limits<int>::max());
     }
 
     juce::String argument (const juce::OSCArgument& argument, int level)
@@ -54,27 +141,21 @@ namespace OSCLogFormat
 
     juce::StringArray bundle (const juce::OSCBundle& bundle, int level)
     {
-        // "Immediately" is no point in time: converted, it prints as a broken date before 1970.
-        const auto& timeTag = bundle.getTimeTag();
-
-        juce::StringArray lines;
-        lines.add (indentation (level) + "- osc bundle, time tag = "
-                   + (timeTag.isImmediately() ? juce::String ("immediately")
-                                              : timeTag.toTime().toString (true, true, true, true)));
-
-        for (const auto& element : bundle)
-        {
-            if (element.isMessage())
-                lines.addArray (message (element.getMessage(), level + 1));
-            else if (element.isBundle())
-                lines.addArray (OSCLogFormat::bundle (element.getBundle(), level + 1));
-        }
-
-        return lines;
+        return lastLines (juce::OSCBundle::Element (bundle), level, std::numeric_limits<int>::max());
     }
 
     juce::String invalidPacket (int size)
     {
         return "- (" + juce::String (size) + "bytes with invalid format)";
     }
+}
+
+juce::String OSCLogFormat::notShown (int count)
+{
+    auto digits = juce::String (juce::jmax (0, count));
+
+    for (auto i = digits.length() - 3; i > 0; i -= 3)
+        digits = digits.substring (0, i) + "," + digits.substring (i);
+
+    return "... " + digits + (count == 1 ? " message not shown" : " messages not shown");
 }

@@ -12,4 +12,17 @@ namespace OSCLogFormat
     juce::StringArray bundle (const juce::OSCBundle& bundle, int level);
     juce::String argument (const juce::OSCArgument& argument, int level);
     juce::String invalidPacket (int size);
+
+    /** How many lines a message or bundle writes, counted without formatting any. */
+    int countLines (const juce::OSCBundle::Element& element);
+
+    /** The last maxLines of the lines the element writes, formatting only those: a
+        message with thousands of arguments costs no more than the lines kept.
+    */
+    juce::StringArray lastLines (const juce::OSCBundle::Element& element, int level, int maxLines);
+
+    /** Says that so many datagrams arrived faster than the log could show them, with
+        thousands separated by commas: "... 1,234 messages not shown".
+    */
+    juce::String notShown (int count);
 }

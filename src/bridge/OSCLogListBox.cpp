@@ -3,43 +3,12 @@
 #include "bridge/OSCLogFormat.h"
 #include "ui/ColourSchemes.h"
 
-#include <atomic>
-
-namespace
-{
-    /** Lines on their way to the message thread; past this many, further reports are
-        dropped, so a flood of invalid datagrams cannot make memory grow.
-    */
-    std::atomic<int> invalidLinesPending { 0 };
-    constexpr int maxInvalidLinesPending = 256;
-
-    /** Posts the line to the message thread, where it is added only if the log still
-        exists. Holds nothing but a weak reference, so it may outlive the log.
-    */
-    void postInvalidPacketLine (std::weak_ptr<OSCLogListBox*> log, int size)
-    {
-        if (invalidLinesPending.fetch_add (1) >= maxInvalidLinesPending)
-        {
-            --invalidLinesPending;
-            return;
-        }
-
-        const bool posted = juce::MessageManager::callAsync ([log = std::move (log), size]
-        {
-            --invalidLinesPending;
-
-            if (const auto alive = log.lock())
-                (*alive)->addLine (OSCLogFormat::invalidPacket (size));
-        });
-
-        if (! posted)
-            --invalidLinesPending;
-    }
-}
 
 OSCLogListBox::OSCLogListBox()
     : juce::ListBox ({}, nullptr),
-      self (std::make_shared<OSCLogListBox*> (this))
+      invalidPackets (256,
+                      [this] (int& size) { addLine (OSCLogFormat::invalidPacket (size)); },
+                      [this] (int numSkipped) { addLine (OSCLogFormat::notShown (numSkipped)); })
 {
     lines.ensureStorageAllocated (maxLines);
     setModel (this);
@@ -48,51 +17,37 @@ OSCLogListBox::OSCLogListBox()
 
 OSCLogListBox::~OSCLogListBox()
 {
-    self.reset();
     cancelPendingUpdate();
-}
-
-juce::String OSCLogListBox::getIndentationString (int level)
-{
-    return OSCLogFormat::indentation (level);
 }
 
 void OSCLogListBox::addOSCMessage (const juce::OSCMessage& message, int level)
 {
-    for (const auto& line : OSCLogFormat::message (message, level))
-        addLine (line);
-
+    pending.push_back ({ juce::OSCBundle::Element (message), {}, level });
     triggerAsyncUpdate();
-}
-
-void OSCLogListBox::addOSCMessageArgument (const juce::OSCArgument& argument, int level)
-{
-    addLine (OSCLogFormat::argument (argument, level));
 }
 
 void OSCLogListBox::addOSCBundle (const juce::OSCBundle& bundle, int level)
 {
-    for (const auto& line : OSCLogFormat::bundle (bundle, level))
-        addLine (line);
-
+    pending.push_back ({ juce::OSCBundle::Element (bundle), {}, level });
     triggerAsyncUpdate();
 }
 
 void OSCLogListBox::addInvalidOSCPacket (const char*, int dataSize)
 {
-    postInvalidPacketLine (self, dataSize);
+    invalidPackets.push (std::move (dataSize));
 }
 
 std::function<void (const char*, int)> OSCLogListBox::createInvalidPacketReporter()
 {
-    return [log = std::weak_ptr<OSCLogListBox*> (self)] (const char*, int dataSize)
+    return [push = invalidPackets.createPusher()] (const char*, int dataSize)
     {
-        postInvalidPacketLine (log, dataSize);
+        push (std::move (dataSize));
     };
 }
 
 void OSCLogListBox::clear()
 {
+    pending.clear();
     lines.clearQuick();
     nextIndex = 0;
     firstIndex = 0;
@@ -101,6 +56,50 @@ void OSCLogListBox::clear()
 }
 
 void OSCLogListBox::addLine (const juce::String& text)
+{
+    pending.push_back ({ std::nullopt, text, 0 });
+    triggerAsyncUpdate();
+}
+
+void OSCLogListBox::formatPending()
+{
+    if (pending.empty())
+        return;
+
+    // Only the newest maxLines lines stay in the ring: find the oldest entry that still
+    // shows, and format nothing older. A flood of large messages then costs no more
+    // than one screenful of lines per update.
+    auto first = pending.size();
+    int numLines = 0;
+
+    while (first > 0 && numLines < maxLines)
+    {
+        --first;
+        const auto& entry = pending[first];
+        numLines += entry.content.has_value() ? OSCLogFormat::countLines (*entry.content) : 1;
+    }
+
+    for (auto i = first; i < pending.size(); ++i)
+    {
+        const auto& entry = pending[i];
+
+        if (! entry.content.has_value())
+        {
+            appendToRing (entry.line);
+            continue;
+        }
+
+        // The oldest entry kept may show only its last lines.
+        const auto room = i == first ? maxLines - (numLines - OSCLogFormat::countLines (*entry.content)) : maxLines;
+
+        for (const auto& line : OSCLogFormat::lastLines (*entry.content, entry.level, room))
+            appendToRing (line);
+    }
+
+    pending.clear();
+}
+
+void OSCLogListBox::appendToRing (const juce::String& text)
 {
     if (lines.size() < maxLines)
         lines.add (text);
@@ -114,12 +113,12 @@ void OSCLogListBox::addLine (const juce::String& text)
 
     if (lines.size() == maxLines)
         isFull = true;
-
-    triggerAsyncUpdate();
 }
 
-juce::String OSCLogListBox::getLine (int row) const
+juce::String OSCLogListBox::getLine (int row)
 {
+    formatPending();
+
     if (! juce::isPositiveAndBelow (row, lines.size()))
         return {};
 
@@ -128,6 +127,7 @@ juce::String OSCLogListBox::getLine (int row) const
 
 int OSCLogListBox::getNumRows()
 {
+    formatPending();
     return lines.size();
 }
 
@@ -138,6 +138,8 @@ void OSCLogListBox::paint (juce::Graphics& g)
 
 void OSCLogListBox::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool)
 {
+    formatPending();
+
     if (! juce::isPositiveAndBelow (rowNumber, lines.size()))
         return;
 
@@ -149,6 +151,7 @@ void OSCLogListBox::paintListBoxItem (int rowNumber, juce::Graphics& g, int widt
 
 void OSCLogListBox::handleAsyncUpdate()
 {
+    formatPending();
     updateContent();
     scrollToEnsureRowIsOnscreen (lines.size() - 1);
     repaint();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "bridge/MessageThreadHandOff.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_osc/juce_osc.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 /** The message log: the last 200 lines describing the OSC messages and bundles
     received, and one line for each datagram that was not valid OSC, newest at the bottom.
@@ -20,14 +24,19 @@ public:
     OSCLogListBox();
     ~OSCLogListBox() override;
 
+    /** Messages and bundles are kept as they are and formatted at the next update (or
+        the next read of the lines), and then only as far as their lines still show.
+    */
     void addOSCMessage (const juce::OSCMessage& message, int level = 0);
     void addOSCBundle (const juce::OSCBundle& bundle, int level = 0);
-    void addOSCMessageArgument (const juce::OSCArgument& argument, int level);
 
-    /** Safe to call from any thread while the log exists; only the size is used. */
+    /** Safe to call from one thread at a time while the log exists; only the size is
+        used. The line arrives with the next batch on the message thread; under a flood,
+        a line says how many were not shown.
+    */
     void addInvalidOSCPacket (const char* data, int dataSize);
 
-    /** A reporter for invalid datagrams that stays safe to call from any thread even
+    /** A reporter for invalid datagrams that stays safe to call from one thread even
         while or after the log is destroyed: a late report is dropped.
     */
     std::function<void (const char*, int)> createInvalidPacketReporter();
@@ -36,26 +45,35 @@ public:
     void addLine (const juce::String& text);
 
     /** The line shown at a row (0 at the top); empty past the end. */
-    juce::String getLine (int row) const;
+    juce::String getLine (int row);
 
     int getNumRows() override;
     void paint (juce::Graphics&) override;
     void paintListBoxItem (int rowNumber, juce::Graphics&, int width, int height, bool rowIsSelected) override;
 
-    static juce::String getIndentationString (int level);
-
     static constexpr int maxLines = 200;
 
 private:
     void handleAsyncUpdate() override;
+    void formatPending();
+    void appendToRing (const juce::String& text);
+
+    struct Pending
+    {
+        std::optional<juce::OSCBundle::Element> content;   // or else a line of text
+        juce::String line;
+        int level = 0;
+    };
+
+    std::vector<Pending> pending;
 
     int nextIndex = 0;
     int firstIndex = 0;
     bool isFull = false;
     juce::StringArray lines;
 
-    // Lives exactly as long as the log; posted hand-offs check it on the message thread.
-    std::shared_ptr<OSCLogListBox*> self;
+    // Reports of invalid datagrams, from the receiving thread, in batches.
+    MessageThreadHandOff<int> invalidPackets;
 
     JUCE_DECLARE_NON_COPYABLE (OSCLogListBox)
 };

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Constants.h"
+#include "bridge/OSCLogFormat.h"
 #include "network/ConnectionInstructions.h"
 #include "network/IPv4Interfaces.h"
 #include "network/MobileHotspot.h"
@@ -51,6 +52,7 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     oscReceiver.addListener (&oscTranslator);
     oscReceiver.addListener (this);
     oscReceiver.registerFormatErrorHandler (messageLog.createInvalidPacketReporter());
+    oscReceiver.onMessagesSkipped = [this] (int numSkipped) { messageLog.addLine (OSCLogFormat::notShown (numSkipped)); };
 
     // 6-9
     setLookAndFeel (&lookAndFeel);

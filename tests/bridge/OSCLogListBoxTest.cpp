@@ -1,3 +1,4 @@
+#include "bridge/OSCLogFormat.h"
 #include "bridge/OSCLogListBox.h"
 #include "support/MessageThread.h"
 #include "support/OscBuilders.h"
@@ -214,5 +215,95 @@ namespace
         testsupport::drainMessageThread();
 
         EXPECT_GT (reports.load(), 0);
+    }
+
+    /** A bundle with a message of three arguments, a nested bundle with a message of
+        two, and a message without arguments: ten lines in all.
+    */
+    juce::OSCBundle::Element tenLines()
+    {
+        juce::OSCBundle inner;
+        inner.addElement (message ("/b", { 4, 5 }));
+
+        juce::OSCBundle outer;
+        outer.addElement (message ("/a", { 1, 2.5f, juce::String ("x") }));
+        outer.addElement (inner);
+        outer.addElement (message ("/c"));
+        return juce::OSCBundle::Element (outer);
+    }
+
+    TEST (OSCLogFormatting, LastLinesAreTheTailOfTheWholeLines)
+    {
+        const auto element = tenLines();
+        const auto all = OSCLogFormat::bundle (element.getBundle(), 1);
+        ASSERT_EQ (all.size(), 10);
+        EXPECT_EQ (OSCLogFormat::countLines (element), 10);
+
+        for (int keep = 0; keep <= 12; ++keep)
+        {
+            juce::StringArray tail;
+            for (int i = juce::jmax (0, all.size() - keep); i < all.size(); ++i)
+                tail.add (all[i]);
+
+            EXPECT_EQ (OSCLogFormat::lastLines (element, 1, keep), tail) << keep << " lines";
+        }
+    }
+
+    TEST (OSCLogListBox, ManyLargeMessagesLeaveTheSameRowsAsFormattingEverything)
+    {
+        juce::StringArray expected;
+        const auto rows = logAfter ([&expected] (OSCLogListBox& l)
+        {
+            for (int i = 0; i < 30; ++i)
+            {
+                auto m = message ("/zqv/midi/cc");
+
+                for (int a = 0; a < 1 + i * 7; ++a)
+                    m.addInt32 (i * 1000 + a);
+
+                l.addOSCMessage (m);
+                expected.addArray (OSCLogFormat::message (m, 0));
+
+                if (i == 20)
+                {
+                    l.addLine (OSCLogFormat::notShown (1234));
+                    expected.add ("... 1,234 messages not shown");
+                }
+            }
+        });
+
+        expected.removeRange (0, expected.size() - OSCLogListBox::maxLines);
+        EXPECT_EQ (rows, expected);
+    }
+
+    TEST (OSCLogListBox, InvalidDatagramsBeyondWhatWaitsAreCountedInALine)
+    {
+        std::unique_ptr<OSCLogListBox> log;
+        runOnMessageThread ([&] { log = std::make_unique<OSCLogListBox>(); });
+
+        // The message thread is held while 300 reports come in: 256 wait, 44 do not fit.
+        juce::WaitableEvent reported;
+        juce::MessageManager::callAsync ([&] { reported.wait(); });
+
+        for (int i = 0; i < 300; ++i)
+            log->addInvalidOSCPacket (nullptr, 9);
+
+        reported.signal();
+        juce::Thread::sleep (100);
+        testsupport::drainMessageThread();
+
+        juce::StringArray rows;
+        runOnMessageThread ([&] { rows = rowsOf (*log); log.reset(); });
+        ASSERT_EQ (rows.size(), OSCLogListBox::maxLines);
+        EXPECT_EQ (rows[rows.size() - 2], "- (9bytes with invalid format)");
+        EXPECT_EQ (rows[rows.size() - 1], "... 44 messages not shown");
+    }
+
+    TEST (OSCLogFormatting, NotShownCountsWithThousandsSeparated)
+    {
+        EXPECT_EQ (OSCLogFormat::notShown (1), "... 1 message not shown");
+        EXPECT_EQ (OSCLogFormat::notShown (999), "... 999 messages not shown");
+        EXPECT_EQ (OSCLogFormat::notShown (1000), "... 1,000 messages not shown");
+        EXPECT_EQ (OSCLogFormat::notShown (1234567), "... 1,234,567 messages not shown");
     }
 }

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+/** Hands items from one producer thread (the OSC receiver's) to the message thread in
+    batches, so that a flood can neither make memory grow nor crowd the window system's
+    events out of the message loop.
+
+    The producer puts items into a fixed ring without locking and without waiting; when
+    the ring is full the item is counted as skipped instead. At most one hand-off message
+    is posted at a time, and the message thread takes everything waiting at most about
+    30 times a second: first each item, then the number skipped since the last batch,
+    if any. Items still waiting when the object is destroyed are dropped.
+
+    push may be called from one thread at a time (any thread); everything else runs on
+    the message thread. The object may be destroyed while the producer still pushes:
+    what it posts then finds nobody and does nothing.
+*/
+template <typename Item>
+class MessageThreadHandOff
+{
+public:
+    using ItemHandler = std::function<void (Item&)>;
+    using SkippedHandler = std::function<void (int numSkipped)>;
+
+    MessageThreadHandOff (int capacity, ItemHandler onItem, SkippedHandler onSkipped = {})
+        : state (std::make_shared<State> (capacity))
+    {
+        state->onItem = std::move (onItem);
+        state->onSkipped = std::move (onSkipped);
+    }
+
+    ~MessageThreadHandOff()
+    {
+        state->onItem = nullptr;
+        state->onSkipped = nullptr;
+    }
+
+    /** Returns a pusher that stays safe to call after this object has gone. */
+    std::function<bool (Item&&)> createPusher() const
+    {
+        return [weak = std::weak_ptr<State> (state)] (Item&& item)
+        {
+            const auto alive = weak.lock();
+            return alive != nullptr && push (alive, std::move (item));
+        };
+    }
+
+    /** From the producer thread: false if the item was skipped. */
+    bool push (Item&& item)     { return push (state, std::move (item)); }
+
+    /** Items skipped in all, since creation. */
+    int getNumSkipped() const noexcept   { return state->totalSkipped.load(); }
+
+    static constexpr juce::uint32 minMillisecondsBetweenBatches = 33;
+
+private:
+    struct State
+    {
+        // The framework's fifo keeps one slot free to tell full from empty.
+        explicit State (int capacity) : fifo (capacity + 1), slots ((size_t) capacity + 1) {}
+
+        juce::AbstractFifo fifo;
+        std::vector<std::optional<Item>> slots;
+        std::atomic<bool> batchRequested { false };
+        std::atomic<int> skipped { 0 }, totalSkipped { 0 };
+        juce::uint32 lastBatchMs = 0;   // message thread only
+        ItemHandler onItem;
+        SkippedHandler onSkipped;
+    };
+
+    static bool push (const std::shared_ptr<State>& s, Item&& item)
+    {
+        if (s->fifo.getFreeSpace() == 0)
+        {
+            ++s->skipped;
+            ++s->totalSkipped;
+            requestBatch (s);
+            return false;
+        }
+
+        {
+            const auto scope = s->fifo.write (1);
+            auto& slot = s->slots[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)];
+            slot.emplace (std::move (item));
+        }
+
+        requestBatch (s);
+        return true;
+    }
+
+    static void requestBatch (const std::shared_ptr<State>& s)
+    {
+        if (s->batchRequested.exchange (true))
+            return;
+
+        if (! juce::MessageManager::callAsync ([weak = std::weak_ptr<State> (s)] { takeBatchSoon (weak); }))
+            s->batchRequested = false;
+    }
+
+    /** On the message thread: the batch now, or once the last one is far enough back. */
+    static void takeBatchSoon (const std::weak_ptr<State>& weak)
+    {
+        const auto s = weak.lock();
+
+        if (s == nullptr)
+            return;
+
+        const auto sinceLast = juce::Time::getMillisecondCounter() - s->lastBatchMs;
+
+        if (sinceLast < minMillisecondsBetweenBatches)
+        {
+            juce::Timer::callAfterDelay ((int) (minMillisecondsBetweenBatches - sinceLast), [weak] { takeBatch (weak); });
+            return;
+        }
+
+        takeBatch (weak);
+    }
+
+    static void takeBatch (const std::weak_ptr<State>& weak)
+    {
+        const auto s = weak.lock();
+
+        if (s == nullptr)
+            return;
+
+        s->lastBatchMs = juce::Time::getMillisecondCounter();
+        // Cleared first: whatever arrives from now on asks for the next batch.
+        s->batchRequested = false;
+
+        // Only what is there now: a producer that keeps up cannot hold the thread here.
+        const auto numReady = s->fifo.getNumReady();
+        {
+            const auto scope = s->fifo.read (numReady);
+
+            scope.forEach ([&s] (int index)
+            {
+                auto& slot = s->slots[(size_t) index];
+
+                if (slot.has_value() && s->onItem)
+                    s->onItem (*slot);
+
+                slot.reset();
+            });
+        }
+
+        if (const auto skipped = s->skipped.exchange (0); skipped > 0 && s->onSkipped)
+            s->onSkipped (skipped);
+    }
+
+    std::shared_ptr<State> state;
+
+    JUCE_DECLARE_NON_COPYABLE (MessageThreadHandOff)
+};
