@@ -73,6 +73,30 @@ namespace
         EXPECT_TRUE (peer->answersTo ({ 1, 2, 3, 4, 5, 6, 7, 8 }, 1500).empty());
     }
 
+    // An address added without a broadcast address (the kernel then reports 0.0.0.0,
+    // which means this host) still has its answer broadcast to the subnet.
+    TEST (DiscoveryInNamespace, AddressWithoutABroadcastAddressIsAnsweredOnItsSubnet)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+
+        ASSERT_TRUE (testsupport::runIp ({ "addr", "del", "10.200.0.1/24", "dev", "v0" }));
+        ASSERT_TRUE (testsupport::runIp ({ "addr", "add", "10.200.0.1/24", "dev", "v0" }));
+
+        UEPseudoLANGameServer server;
+        ASSERT_TRUE (server.setRunning (true));
+        const auto peer = makePeer();
+        ASSERT_TRUE (peer != nullptr && peer->listening);
+
+        peer->query ({ 6, 6, 6, 6, 6, 6, 6, 6 });
+        const auto answers = peer->answersTo ({ 6, 6, 6, 6, 6, 6, 6, 6 }, 3000);
+
+        testsupport::runIp ({ "addr", "del", "10.200.0.1/24", "dev", "v0" });
+        testsupport::runIp ({ "addr", "add", "10.200.0.1/24", "brd", "+", "dev", "v0" });
+
+        ASSERT_EQ (answers.size(), 1u);
+        EXPECT_EQ (answers[0].address, "10.200.0.1");
+    }
+
     TEST (DiscoveryInNamespace, QueriesSentBackToBackAreBothAnswered)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
