@@ -14,7 +14,8 @@ export CCACHE_SLOPPINESS=time_macros
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
-cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$folder.configure.log" 2>&1 \
-    || { cat "$folder.configure.log"; exit 1; }
+mkdir -p "$folder"
+cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$folder/configure.log" 2>&1 \
+    || { cat "$folder/configure.log"; exit 1; }
 # shellcheck disable=SC2086 # TESSALINE_BUILD_ARGUMENTS holds several words on purpose
 cmake --build "$folder" --parallel "$(nproc)" ${TESSALINE_BUILD_ARGUMENTS:-}
