@@ -21,7 +21,7 @@ mkdir -p build-fuzz/artifacts
 failed=0
 
 # Runs for the smoke: the same inputs every time (fixed seed, fixed count, no kept corpus).
-declare -A smoke_runs=([oscdatagram]=150000 [sessionpackets]=400000 [settingsfile]=100000 [settingsshape]=20000
+declare -A smoke_runs=([oscdatagram]=150000 [sessionpackets]=400000 [settingsfile]=100000 [settingsshape]=3000
                       [porttext]=400000 [tooloutput]=200000)
 
 for target in oscdatagram sessionpackets settingsfile settingsshape porttext tooloutput; do

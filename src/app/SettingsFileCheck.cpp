@@ -127,6 +127,8 @@ namespace
         if (quote != '"' && quote != '\'')
             return false;
 
+        int numReferences = 0;
+
         for (++r.p; ! r.atEnd(); ++r.p)
         {
             if (*r.p == quote)
@@ -142,7 +144,9 @@ namespace
             {
                 ++r.p;
 
-                if (! readReference (r))
+                // The framework's reader grows the value once per reference, copying it
+                // each time: a long value full of them takes it minutes.
+                if (++numReferences > SettingsFileCheck::maxReferencesPerValue || ! readReference (r))
                     return false;
 
                 --r.p;   // the loop steps past the reference's last character

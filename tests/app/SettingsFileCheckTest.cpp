@@ -41,6 +41,16 @@ namespace
         return text;
     }
 
+    std::string repeated (const std::string& piece, int count)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += piece;
+
+        return text;
+    }
+
     std::string fromHex (const char* hex)
     {
         std::string bytes;
@@ -97,6 +107,10 @@ namespace
         // framework's reader reads past its buffer.
         TextCase { "CutOffReferences",  fromHex ("3c4f3e0a2a2e260a2a2e262623786d2623786d2626237865"), false },
         TextCase { "CutOffInAttribute", "<PROPERTIES><VALUE name=\"a\" val=\"&#x4", false },
+        // The framework's reader copies the value once per reference: this one took it
+        // more than ten seconds.
+        TextCase { "ManyReferencesInOneValue", "<PROPERTIES><VALUE name=\"a\" val=\"" + repeated ("&lt;a&gt;", 50000) + "\"/></PROPERTIES>", false },
+        TextCase { "ReferencesUpToTheLimit", "<PROPERTIES><VALUE name=\"a\" val=\"" + repeated ("&amp;", SettingsFileCheck::maxReferencesPerValue) + "\"/></PROPERTIES>", true },
         TextCase { "UnknownEntity",     "<PROPERTIES><VALUE name=\"a\" val=\"&nbsp;\"/></PROPERTIES>", false },
         TextCase { "NulReference",      "<PROPERTIES><VALUE name=\"a\" val=\"&#0;\"/></PROPERTIES>", false },
         TextCase { "SurrogateReference", "<PROPERTIES><VALUE name=\"a\" val=\"&#xD800;\"/></PROPERTIES>", false },

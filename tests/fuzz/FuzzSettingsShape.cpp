@@ -1,5 +1,5 @@
 // Settings files of shapes no byte-level mutation reaches in a short input: nested up to
-// a hundred thousand levels deep, or with up to a hundred thousand values, or holding a
+// sixteen thousand levels deep, or with up to sixteen thousand values, or holding a
 // stored value that is itself deep XML. The first bytes choose the shape; the rest are
 // spliced in as names and values.
 
@@ -16,11 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto shape = data[0] % 4;
     const std::string piece (reinterpret_cast<const char*> (data + 3), size - 3);
-    // Up to about 2 MB of text, twice what the check lets through.
-    const auto count = std::min ((size_t) (((unsigned) data[1] << 8 | data[2]) * 2 % 100001),
-                                 (size_t) 2'000'000 / (piece.size() + 40));
+    // Up to 16,384 repeats (ten thousand levels already overflow the framework's reader
+    // under AddressSanitizer) and about 1.5 MB of text, past what the check lets through.
+    const auto count = std::min ((size_t) (((unsigned) data[1] << 8 | data[2]) % 16385),
+                                 (size_t) 1'500'000 / (piece.size() + 40));
 
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
+    text.reserve (count * (piece.size() + 40) + 100);
 
     switch (shape)
     {
