@@ -18,8 +18,8 @@
     30 times a second: first each item, then the number skipped since the last batch,
     if any. Items still waiting when the object is destroyed are dropped.
 
-    push may be called from one thread at a time (any thread); everything else runs on
-    the message thread. The object may be destroyed while the producer still pushes:
+    push may be called from one thread at a time (any thread); everything else, creation
+    and destruction included, runs on the message thread. The object may be destroyed while the producer still pushes:
     what it posts then finds nobody and does nothing.
 */
 template <typename Item>
@@ -34,10 +34,12 @@ public:
     {
         state->onItem = std::move (onItem);
         state->onSkipped = std::move (onSkipped);
+        state->owner = this;
     }
 
     ~MessageThreadHandOff()
     {
+        state->owner = nullptr;
         state->onItem = nullptr;
         state->onSkipped = nullptr;
     }
@@ -70,9 +72,27 @@ private:
         std::vector<std::optional<Item>> slots;
         std::atomic<bool> batchRequested { false };
         std::atomic<int> skipped { 0 }, totalSkipped { 0 };
-        juce::uint32 lastBatchMs = 0;   // message thread only
+        juce::uint32 lastBatchMs = 0;   // message thread only, as the three below
         ItemHandler onItem;
         SkippedHandler onSkipped;
+        MessageThreadHandOff* owner = nullptr;
+    };
+
+    /** Takes a batch that had to wait; owned here, so nothing is left behind at quit. */
+    struct BatchTimer : private juce::Timer
+    {
+        explicit BatchTimer (std::weak_ptr<State> s) : weak (std::move (s)) {}
+        ~BatchTimer() override   { stopTimer(); }
+
+        void takeBatchIn (int milliseconds)  { startTimer (juce::jmax (1, milliseconds)); }
+
+        void timerCallback() override
+        {
+            stopTimer();
+            takeBatch (weak);
+        }
+
+        std::weak_ptr<State> weak;
     };
 
     static bool push (const std::shared_ptr<State>& s, Item&& item)
@@ -114,9 +134,9 @@ private:
 
         const auto sinceLast = juce::Time::getMillisecondCounter() - s->lastBatchMs;
 
-        if (sinceLast < minMillisecondsBetweenBatches)
+        if (sinceLast < minMillisecondsBetweenBatches && s->owner != nullptr)
         {
-            juce::Timer::callAfterDelay ((int) (minMillisecondsBetweenBatches - sinceLast), [weak] { takeBatch (weak); });
+            s->owner->batchTimer.takeBatchIn ((int) (minMillisecondsBetweenBatches - sinceLast));
             return;
         }
 
@@ -155,6 +175,7 @@ private:
     }
 
     std::shared_ptr<State> state;
+    BatchTimer batchTimer { state };
 
     JUCE_DECLARE_NON_COPYABLE (MessageThreadHandOff)
 };
