@@ -34,7 +34,7 @@ echo "== ThreadSanitizer, threaded tests"
 scripts/build.sh build-tsan -DTESSALINE_SANITIZE=thread -DTESSALINE_BUILD_BENCHMARKS=OFF
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../tests/sanitizers/tsan.supp" \
     ctest --output-on-failure --parallel "$jobs" --timeout 600 \
-          -R 'MidiOutputLock|OSCPeer|OSCTranslator|MidiDeviceManager|OSCLogListBox|InNamespace')
+          -R 'MidiOutputLock|OSCPeer|OSCTranslator|MidiDeviceManager|OSCLogListBox|MessageThreadHandOff|QuitSignalWatcher|InNamespace')
 
 echo "== fuzz smoke"
 scripts/fuzz.sh smoke
