@@ -1,4 +1,41 @@
-# Sourced by the end-to-end scripts, which define fail MESSAGE (report and exit).
+# Sourced by the end-to-end scripts. Those of the Linux program start with begin_app_run;
+# the others define fail MESSAGE (report and exit) themselves.
+
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+# begin_app_run CLOSE_WINDOW: the common start of a run of the Linux program. Refuses to
+# run outside the namespace of tests/netns/run-in-netns.sh (the program broadcasts), makes
+# a work folder with a fresh HOME, starts a private display, and on exit ends what the
+# run left: the program in app_pid, the processes in extra_pids, the display, the folder.
+begin_app_run() {
+    if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
+        echo "run me through tests/netns/run-in-netns.sh" >&2
+        exit 2
+    fi
+
+    work=$(mktemp -d)
+    export HOME="$work/home"
+    mkdir -p "$HOME"
+    app_pid=""
+    extra_pids=()
+    trap end_app_run EXIT
+    start_xvfb "$work" "$1" || fail "no display"
+}
+
+end_app_run() {
+    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
+    for pid in "${extra_pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    stop_xvfb
+    rm -rf "$work"
+}
+
+# fail MESSAGE: reports the failure, with the end of the program's output in
+# $work/app.log if there is one, and ends the run.
+fail() {
+    echo "FAILED: $*"
+    [ -f "${work:-}/app.log" ] && tail -n 40 "$work/app.log" | sed 's/^/  app: /'
+    exit 1
+}
 
 # wait_for_udp_port PID PORT SECONDS: returns once something listens on UDP PORT; fails
 # if PID exits first or the time runs out. Prints how long it took.

@@ -9,28 +9,8 @@ set -u
 
 app="$1"; closer="$2"; flood="$3"
 
-if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
-    echo "run me through tests/netns/run-in-netns.sh" >&2
-    exit 2
-fi
-
-work=$(mktemp -d)
-export HOME="$work/home"
-mkdir -p "$HOME"
-flooders=()
-
-fail() { echo "FAILED: $*"; exit 1; }
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
-    for pid in "${flooders[@]}"; do kill "$pid" 2>/dev/null; done
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/app-control.sh"
-start_xvfb "$work" "$closer" || fail "no display"
+begin_app_run "$closer"
 
 for flood_shape in "1 1000" "4 100"; do
     read -r senders arguments <<<"$flood_shape"
@@ -38,17 +18,17 @@ for flood_shape in "1 1000" "4 100"; do
     app_pid=$!
     wait_for_udp_port "$app_pid" 9001 10
 
-    flooders=()
+    extra_pids=()
     for _ in $(seq "$senders"); do
         on_the_lan "$flood" 10.200.0.1 9001 "$arguments" 6 >/dev/null &
-        flooders+=($!)
+        extra_pids+=($!)
     done
     sleep 2
 
     echo "$senders sender(s) of $arguments arguments:"
     close_and_wait "$app_pid" "$closer" 1
     app_pid=""
-    for pid in "${flooders[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+    for pid in "${extra_pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
 done
 
 echo "1 passed, 0 failed"

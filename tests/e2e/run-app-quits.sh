@@ -11,26 +11,8 @@ set -u
 
 app="$1"; closer="$2"
 
-if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
-    echo "run me through tests/netns/run-in-netns.sh" >&2
-    exit 2
-fi
-
-work=$(mktemp -d)
-export HOME="$work/home"
-mkdir -p "$HOME"
-
-fail() { echo "FAILED: $*"; exit 1; }
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/app-control.sh"
-start_xvfb "$work" "$closer" || fail "no display"
+begin_app_run "$closer"
 
 settings="$HOME/Kalvetrix/Tessaline.settings"
 

@@ -13,28 +13,9 @@ set -u
 
 app="$1"; closer="$2"; probe="$3"; out="$4"
 
-if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
-    echo "run me through tests/netns/run-in-netns.sh" >&2
-    exit 2
-fi
-
-mkdir -p "$out"
-work=$(mktemp -d)
-export HOME="$work/home"
-mkdir -p "$HOME"
-
-fail() { echo "FAILED: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
-
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/app-control.sh"
-start_xvfb "$work" "$closer" || fail "no display"
+begin_app_run "$closer"
+mkdir -p "$out"
 
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!

@@ -8,26 +8,8 @@ set -u
 
 app="$1"; closer="$2"
 
-if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
-    echo "run me through tests/netns/run-in-netns.sh" >&2
-    exit 2
-fi
-
-work=$(mktemp -d)
-export HOME="$work/home"
-mkdir -p "$HOME"
-pids=()
-
-fail() { echo "FAILED: $*"; exit 1; }
-cleanup() {
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$(dirname "$0")/xvfb.sh"
-start_xvfb "$work" "$closer" || fail "no display"
+. "$(dirname "$0")/app-control.sh"
+begin_app_run "$closer"
 
 # The UDP ports a process listens on, besides the discovery port.
 ports_of() { ss -Hulnp | grep "pid=$1," | awk '{print $4}' | sed 's/.*://' | grep -v '^14001$' | sort -u; }
@@ -41,11 +23,11 @@ wait_for_port() {
     return 1
 }
 
-"$app" >"$work/first.log" 2>&1 & first=$!; pids+=("$first")
+"$app" >"$work/first.log" 2>&1 & first=$!; extra_pids+=("$first")
 first_port=$(wait_for_port "$first") || fail "the first copy did not listen"
 [ "$first_port" = 9001 ] || fail "the first copy listens on $first_port, not 9001"
 
-"$app" >"$work/second.log" 2>&1 & second=$!; pids+=("$second")
+"$app" >"$work/second.log" 2>&1 & second=$!; extra_pids+=("$second")
 second_port=$(wait_for_port "$second") || fail "the second copy did not listen"
 [ "$second_port" != 9001 ] || fail "the second copy shares port 9001"
 echo "first copy on $first_port, second copy on $second_port"
