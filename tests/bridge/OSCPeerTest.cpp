@@ -94,6 +94,11 @@ namespace
         ASSERT_EQ (blocks.size(), 2u);
         EXPECT_EQ (testsupport::hex (blocks[0].bytes), "90 3C 7F");
         EXPECT_EQ (testsupport::hex (blocks[1].bytes), "B1 07 64");
+
+        // The block listener runs just after the block is recorded.
+        for (int i = 0; i < 500 && receiver.blocksOnReceiverThread < 2; ++i)
+            juce::Thread::sleep (10);
+
         EXPECT_EQ (receiver.blocksOnReceiverThread.load(), 2);
     }
 
