@@ -2,12 +2,15 @@
 # The real program under a flood of OSC from the LAN takes a window-manager close
 # request at once: one sender of 1,000-argument messages, then four senders of 100.
 #
-#   run-app-flood-close.sh TESSALINE CLOSE_WINDOW OSC_FLOOD
+#   run-app-flood-close.sh TESSALINE CLOSE_WINDOW OSC_FLOOD [SECONDS]
+#
+# SECONDS (1 by default) is how soon the program must have quit; a sanitizer build,
+# several times slower, is given more.
 #
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh.
 set -u
 
-app="$1"; closer="$2"; flood="$3"
+app="$1"; closer="$2"; flood="$3"; limit="${4:-1}"
 
 . "$(dirname "$0")/app-control.sh"
 begin_app_run "$closer"
@@ -26,7 +29,7 @@ for flood_shape in "1 1000" "4 100"; do
     sleep 2
 
     echo "$senders sender(s) of $arguments arguments:"
-    close_and_wait "$app_pid" "$closer" 1
+    close_and_wait "$app_pid" "$closer" "$limit"
     app_pid=""
     for pid in "${extra_pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
 done
