@@ -57,28 +57,35 @@ int Application::dropUnsafeValues (juce::PropertiesFile& settings)
     return dropped;
 }
 
+namespace
+{
+    /** Moved, never copied: a file this program cannot even read is kept byte for byte;
+        an earlier copy set aside is never written over.
+    */
+    bool moveAside (const juce::File& settingsFile)
+    {
+        auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");
+
+        if (aside.exists())
+            aside = aside.getNonexistentSibling (false);
+
+        return settingsFile.moveFileTo (aside);
+    }
+}
+
 bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
 {
-    if (! settingsFile.existsAsFile() || isLoadableSettingsFile (settingsFile))
-        return false;
-
-    // Moved, never copied: a file this program cannot even read is kept byte for byte.
-    auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");
-
-    if (aside.exists())
-        aside = aside.getNonexistentSibling (false);
-
-    return settingsFile.moveFileTo (aside);
+    return settingsFile.existsAsFile() && ! isLoadableSettingsFile (settingsFile) && moveAside (settingsFile);
 }
 
 juce::PropertiesFile::Options Application::prepareSettingsFile (juce::PropertiesFile::Options options)
 {
     const auto settingsFile = options.getDefaultFile();
     removeStaleTemporaryFiles (settingsFile);
-    setAsideIfUnreadable (settingsFile);
 
-    // A file that could be neither loaded nor moved aside is left alone: never written over.
-    if (settingsFile.existsAsFile() && ! isLoadableSettingsFile (settingsFile))
+    // Checked once; a file that could be neither loaded nor moved aside is left alone:
+    // never written over.
+    if (settingsFile.existsAsFile() && ! isLoadableSettingsFile (settingsFile) && ! moveAside (settingsFile))
         options.doNotSave = true;
 
     return options;
