@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets with clang and runs each of them:
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 15) keeps what it finds in build-fuzz/corpus/
 #   scripts/fuzz.sh smoke                  a fixed, repeatable run from the seeds alone (CI)
+#   scripts/fuzz.sh long [SECONDS]         ten million executions per target, each stopped
+#                                          after SECONDS (default 3600) if it is slower
 # Each target starts from its seeds in tests/fuzz/corpus/; a crash leaves its input in
 # build-fuzz/artifacts/ and fails the run.
 set -euo pipefail
@@ -30,6 +32,10 @@ for target in oscdatagram sessionpackets settingsfile settingsshape porttext too
     if [ "$mode" = smoke ]; then
         corpus=$(mktemp -d)
         limits=(-seed=1 -runs="${smoke_runs[$target]}")
+    elif [ "$mode" = long ]; then
+        corpus="build-fuzz/corpus/$target"
+        mkdir -p "$corpus"
+        limits=(-runs=10000000 -max_total_time="${2:-3600}")
     else
         corpus="build-fuzz/corpus/$target"
         mkdir -p "$corpus"
