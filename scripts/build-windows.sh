@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what it needs and cross-compiles the Windows executable (Release) into
-# build-win/Tessaline_artefacts/Release/Tessaline.exe:
+# build-win/Tessaline_artefacts/Release/Tessaline.exe, and writes the installer beside it
+# (Tessaline-<version>-Setup.exe):
 #   scripts/build-windows.sh [cmake --build arguments, e.g. --target tessaline_tests]
 set -euo pipefail
 
@@ -9,7 +10,7 @@ scripts/install-deps.sh windows
 scripts/windows/build-image-libs.sh build-win-deps/prefix
 
 if [ $# -eq 0 ]; then
-    set -- --target Tessaline
+    set -- --target Tessaline_Installer
 fi
 
 TESSALINE_BUILD_ARGUMENTS="$*" scripts/build.sh build-win \

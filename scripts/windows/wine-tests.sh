@@ -1,5 +1,6 @@
 #!/bin/bash
-# Runs the cross-compiled test suite under Wine, then the Windows executable end to end:
+# Runs the cross-compiled test suite under Wine, then the Windows executable end to end,
+# then the installer's round trip:
 #   scripts/windows/wine-tests.sh BUILD_WIN LINUX_TEST_TOOLS
 # BUILD_WIN is the Windows build folder, LINUX_TEST_TOOLS the Linux build's tests folder,
 # which holds the tool that creates the window-manager atoms and closes windows
@@ -48,3 +49,8 @@ wineserver -w || true
 echo "== Windows executable under Wine"
 "$root/tests/e2e/run-app-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" "$probe" \
     "$WINEPREFIX" "$build/e2e"
+
+echo "== Windows installer under Wine"
+"$root/tests/e2e/run-installer-wine.sh" "$(ls "$build"/Tessaline_artefacts/Release/Tessaline-*-Setup.exe | head -1)" \
+    "$build/tests/Tessaline-0.9.0-Setup.exe" "$build/tests/tessaline_fake_netsh.exe" \
+    "$build/tests/tessaline_fake_powershell.exe" "$closer" "$probe" "$WINEPREFIX" "$build/e2e"

@@ -1,12 +1,13 @@
 #include "app/AboutView.h"
 
+#include "app/Constants.h"
 #include "ui/ColourSchemes.h"
 
 #include <BinaryData.h>
 
 juce::String AboutView::rightsNotice (int year)
 {
-    return juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + juce::String (year) + " Kalvetrix LLC. All rights reserved.";
+    return juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + juce::String (year) + " " + companyName + ". All rights reserved.";
 }
 
 juce::String AboutView::applicationName()
@@ -14,7 +15,7 @@ juce::String AboutView::applicationName()
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         return app->getApplicationName();
 
-    return "Tessaline";
+    return ::applicationName;
 }
 
 juce::String AboutView::applicationVersion()
@@ -22,7 +23,7 @@ juce::String AboutView::applicationVersion()
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         return app->getApplicationVersion();
 
-    return "1.0.0";
+    return ::applicationVersion;
 }
 
 void AboutView::paint (juce::Graphics& g)

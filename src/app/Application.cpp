@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Constants.h"
 #include "app/MainWindow.h"
 #include "app/PreservedFileMode.h"
 #include "app/RunningUnderWine.h"
@@ -13,15 +14,15 @@ Application::Application() = default;
 // the window pointer last; shutdown has already destroyed the window itself.
 Application::~Application() = default;
 
-const juce::String Application::getApplicationName()    { return "Tessaline"; }
-const juce::String Application::getApplicationVersion() { return "1.0.0"; }
+const juce::String Application::getApplicationName()    { return applicationName; }
+const juce::String Application::getApplicationVersion() { return applicationVersion; }
 
 juce::PropertiesFile::Options Application::createSettingsFileOptions (const juce::String& applicationName)
 {
     juce::PropertiesFile::Options options;
     options.applicationName          = applicationName;
     options.filenameSuffix           = ".settings";
-    options.folderName               = "Kalvetrix";
+    options.folderName               = settingsFolderName;
     options.osxLibrarySubFolder      = "Application Support";
     options.commonToAllUsers         = false;
     options.ignoreCaseOfKeyNames     = false;

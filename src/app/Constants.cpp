@@ -1,5 +1,10 @@
 #include "app/Constants.h"
 
+const juce::String applicationName    { JUCE_APPLICATION_NAME_STRING };
+const juce::String applicationVersion { JUCE_APPLICATION_VERSION_STRING };
+const juce::String companyName        { TESSALINE_COMPANY_NAME };
+const juce::String settingsFolderName { TESSALINE_SETTINGS_FOLDER };
+
 const juce::String virtualMidiOutputName { "Kalvetrix Connect" };
 
 const juce::String addressRoot { "zqv" };
@@ -9,5 +14,5 @@ const juce::String addressOn   { "on" };
 const juce::String addressOff  { "off" };
 const juce::String addressCc   { "cc" };
 
-const juce::String supportPageAddress { "https://www.kalvetrix.com/support" };
-const juce::String supportEmailAddress { "support@kalvetrix.com" };
+const juce::String supportPageAddress  { TESSALINE_SUPPORT_PAGE };
+const juce::String supportEmailAddress { TESSALINE_SUPPORT_EMAIL };

@@ -4,6 +4,15 @@
 
 // Program-wide texts, created during static initialisation and never changed.
 
+/** The program's identity, as the build defines it: "Tessaline", its version ("1.0.0"),
+    the maker's name as shown to users, and the folder under the user's application
+    data that holds the settings file.
+*/
+extern const juce::String applicationName;
+extern const juce::String applicationVersion;
+extern const juce::String companyName;
+extern const juce::String settingsFolderName;
+
 /** The MIDI output that the MIDI output list's "Virtual MIDI Output (to DAW)" row stands for. */
 extern const juce::String virtualMidiOutputName;
 

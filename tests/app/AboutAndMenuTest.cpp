@@ -54,7 +54,13 @@ namespace
         const auto notice = AboutView::rightsNotice (year);
 
         EXPECT_TRUE (notice.contains (juce::String (year)));
-        EXPECT_TRUE (notice.contains ("Kalvetrix"));
+        EXPECT_TRUE (notice.contains (TESSALINE_EXPECTED_COMPANY));
+    }
+
+    TEST (AboutView, ShowsTheVersionTheBuildDefines)
+    {
+        EXPECT_EQ (AboutView::applicationVersion(), TESSALINE_EXPECTED_VERSION);
+        EXPECT_EQ (AboutView::applicationName(), "Tessaline");
     }
 
     /** Offers the program's commands the way the main window does. */

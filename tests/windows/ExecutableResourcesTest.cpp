@@ -48,13 +48,16 @@ namespace
         VS_FIXEDFILEINFO* fixed = nullptr;
         UINT fixedLength = 0;
         ASSERT_TRUE (VerQueryValueW (info.data(), L"\\", reinterpret_cast<void**> (&fixed), &fixedLength));
-        EXPECT_EQ (fixed->dwFileVersionMS, 0x00010000u);
-        EXPECT_EQ (fixed->dwFileVersionLS, 0u);
+        // The version and the maker as CMakeLists.txt defines them.
+        const auto parts = juce::StringArray::fromTokens (TESSALINE_EXPECTED_VERSION, ".", "");
+        ASSERT_EQ (parts.size(), 3);
+        EXPECT_EQ (fixed->dwFileVersionMS, (DWORD) (parts[0].getIntValue() << 16 | parts[1].getIntValue()));
+        EXPECT_EQ (fixed->dwFileVersionLS, (DWORD) (parts[2].getIntValue() << 16));
 
-        EXPECT_EQ (versionString (info, L"CompanyName"), "Kalvetrix LLC");
+        EXPECT_EQ (versionString (info, L"CompanyName"), TESSALINE_EXPECTED_COMPANY);
         EXPECT_EQ (versionString (info, L"ProductName"), "Tessaline");
-        EXPECT_EQ (versionString (info, L"FileVersion"), "1.0.0");
-        EXPECT_EQ (versionString (info, L"ProductVersion"), "1.0.0");
+        EXPECT_EQ (versionString (info, L"FileVersion"), TESSALINE_EXPECTED_VERSION);
+        EXPECT_EQ (versionString (info, L"ProductVersion"), TESSALINE_EXPECTED_VERSION);
     }
 
     struct ModuleDeleter { void operator() (HMODULE m) const { FreeLibrary (m); } };

@@ -1,0 +1,122 @@
+#!/bin/bash
+# The Windows installer's round trip under Wine, in a copy of a prepared prefix:
+#   1. an earlier version (the same installer script around another program) installs
+#      silently while netsh is Wine's own, which has no firewall: the installation still
+#      completes and registers itself in "Apps & features";
+#   2. this version installs silently over it, into the same folder, replacing the
+#      program; netsh is now a recording stand-in (tests/windows/FakeNetsh.cpp), which
+#      shows the rule the installer asks the firewall for;
+#   3. the installed program starts from Program Files, listens on UDP 9001 and answers a
+#      LAN session search from the peer's side of the veth pair; a stand-in PowerShell
+#      reports a Public network, and a screenshot shows the note in the instructions;
+#      the window is closed and the program saves its settings;
+#   4. the uninstaller runs silently: the program, the uninstaller, the folder, the
+#      shortcut, the "Apps & features" entry and the firewall rule go; the settings stay.
+#
+#   run-installer-wine.sh INSTALLER EARLIER_INSTALLER FAKE_NETSH FAKE_POWERSHELL \
+#                         CLOSE_WINDOW DISCOVERY_PROBE WINE_PREFIX OUTPUT_FOLDER
+#
+# Wine's firewall is a stub: whether Windows accepts the rule and then lets the headset
+# in is not shown here, only that the installer asks for it in netsh's own words.
+set -u
+
+installer="$1"; earlier="$2"; fake_netsh="$3"; fake_powershell="$4"; closer="$5"; probe="$6"; template="$7"; out="$8"
+
+if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
+    echo "run me through tests/netns/run-in-netns.sh" >&2
+    exit 2
+fi
+
+mkdir -p "$out"
+work=$(mktemp -d)
+. "$(dirname "$0")/app-control.sh"
+
+cleanup() {
+    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp -a "$template" "$work/prefix" || fail "could not copy the Wine prefix $template"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;winedbg.exe=d"
+start_xvfb "$work" "$closer" || fail "no display"
+
+drive_c="$WINEPREFIX/drive_c"
+folder="$drive_c/Program Files/Tessaline"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tessaline.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaline'
+netsh_log="$drive_c/windows/system32/netsh-calls.txt"
+
+registered() { wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub (/^ +/, ""); print }'; }
+
+echo "== an earlier version, with Wine's own netsh"
+start=$(date +%s%N)
+wine "$(winepath -w "$earlier")" /S || fail "the earlier version's silent install failed"
+echo "silent install: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+[ -f "$folder/Tessaline.exe" ] || fail "no Tessaline.exe under Program Files"
+[ -f "$folder/Uninstall.exe" ] || fail "no uninstaller"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut"
+[ "$(registered DisplayVersion)" = 0.9.0 ] || fail "Apps & features shows version '$(registered DisplayVersion)', not 0.9.0"
+
+echo "== this version over it, with a recording netsh"
+cp "$fake_netsh" "$drive_c/windows/system32/netsh.exe"
+# Wine prefers its own netsh to a program of that name in system32 unless told otherwise.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;netsh.exe=n"
+wine "$(winepath -w "$installer")" /S || fail "the silent upgrade failed"
+cmp -s "$folder/Tessaline.exe" "$(dirname "$installer")/Tessaline.exe" || fail "the upgrade did not replace the program in place"
+version=$(registered DisplayVersion)
+[ "$version" = "$(basename "$installer" | sed 's/^Tessaline-\(.*\)-Setup\.exe$/\1/')" ] || fail "Apps & features shows version '$version' after the upgrade"
+[ "$(registered Publisher)" = "Kalvetrix LLC" ] || fail "Apps & features names the publisher '$(registered Publisher)'"
+registered QuietUninstallString | grep -qF 'Uninstall.exe" /S' || fail "no quiet uninstall command"
+[ "$(find "$drive_c/Program Files" "$drive_c/Program Files (x86)" -name Tessaline.exe 2>/dev/null | wc -l)" = 1 ] \
+    || fail "more than one copy of the program after the upgrade"
+echo "netsh calls:"; sed 's/^/  /' "$netsh_log"
+grep -q 'advfirewall firewall delete rule name="Tessaline" dir=in' "$netsh_log" \
+    || fail "the upgrade did not remove the earlier rule first"
+grep -qF 'advfirewall firewall add rule name="Tessaline" dir=in action=allow program="C:\Program Files\Tessaline\Tessaline.exe" protocol=UDP profile=private,domain enable=yes' "$netsh_log" \
+    || fail "the installer did not add the program's inbound UDP rule for private and domain networks"
+
+echo "== the installed program, on a Public network"
+tools="$work/tools"
+mkdir -p "$tools/calls"
+cp "$fake_powershell" "$tools/PowerShell.exe"
+export FAKE_DIR="$(winepath -w "$tools/calls")"
+export FAKE_NETSH_OUT='    SSID                   : Studio Wi-Fi\r\n'
+export FAKE_FIREWALL_OUT='network\tPublic\tTrue\tStudio Wi-Fi\r\nrule\tTrue\tInbound\tAllow\tDomain, Private\tUDP\r\nend\r\n'
+# The stand-in PowerShell is found in the current folder, before Wine's own.
+(cd "$tools" && exec wine "C:\\Program Files\\Tessaline\\Tessaline.exe") >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_udp_port "$app_pid" 9001 30
+expect_lan_answer "$probe" 20 9001
+for _ in $(seq 100); do
+    grep -rqs Get-NetConnectionProfile "$tools/calls" && break
+    sleep 0.1
+done
+grep -rqs Get-NetConnectionProfile "$tools/calls" || fail "the program did not check the firewall"
+sleep 2
+import -window root "$out/tessaline-wine-public-network.png" || fail "no screenshot"
+close_and_wait "$app_pid" "$closer" 10
+app_pid=""
+settings=$(find "$drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)
+[ -n "$settings" ] || fail "the installed program saved no settings"
+
+echo "== uninstall"
+: >"$netsh_log"
+wine "C:\\Program Files\\Tessaline\\Uninstall.exe" /S || fail "the silent uninstall failed to start"
+# The uninstaller runs from a copy of itself in %TEMP%, so it is waited for by its work.
+for _ in $(seq 300); do
+    [ ! -e "$folder" ] && [ ! -e "$shortcut" ] && break
+    sleep 0.1
+done
+[ ! -e "$folder" ] || fail "the program's folder is still there: $(ls "$folder" | tr '\n' ' ')"
+[ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
+sleep 1
+wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the Apps & features entry is still there"
+grep -q 'advfirewall firewall delete rule name="Tessaline" dir=in' "$netsh_log" || fail "the uninstaller left the firewall rule"
+[ -f "$settings" ] || fail "the uninstaller removed the user's settings"
+grep -q 'name="portNumber" val="9001"' "$settings" || fail "the settings changed"
+
+echo "1 passed, 0 failed"
