@@ -3,39 +3,59 @@
 #include "network/ComputerName.h"
 #include "network/WifiNetwork.h"
 
+namespace
+{
+    std::vector<InstructionRun> buildInstructionsWithoutNotes (int listeningPort,
+                                                                 const juce::String& localAddressesText,
+                                                                 int requestedPort,
+                                                                 bool discoverySocketBound,
+                                                                 const std::function<juce::String()>& networkName,
+                                                                 const std::function<juce::String()>& computerName)
+    {
+        if (! discoverySocketBound)
+        {
+            return { { "AUTOMATIC CONNECTION DISCOVERY FAILED", true },
+                     { "\nYour computer is blocking UDP port 14001, so Tessaline is invisible to the VR app. You can still "
+                       "connect using the Manual VR Connection Settings below or you can unblock the port to find this "
+                       "computer in the VR app menu.", false } };
+        }
+
+        if (listeningPort == -1 || localAddressesText.isEmpty())
+        {
+            return { { "Failed to listen on UDP port " + juce::String (requestedPort) + ". Make sure your Wi-Fi is on or "
+                       "router connected via ethernet. Next, try changing the UDP port number in the Manual VR Connection "
+                       "Settings below to a port available on your computer (1 to 65535). If this message still shows, you "
+                       "may need to modify firewall settings on your computer to open a UDP port and/or restart your "
+                       "computer.", false } };
+        }
+
+        const auto network = networkName();
+        const auto computer = computerName();
+
+        return { { network.isNotEmpty() ? "1. Open Wi-Fi settings on your VR headset and connect to "
+                                        : "1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to.",
+                   false },
+                 { network, true },
+                 { "\n2. Open Kalvetrix VR, go to the Main Menu Tessaline tab, click Find Connection, and select ", false },
+                 { computer, true } };
+    }
+}
+
 std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
                                                          const juce::String& localAddressesText,
                                                          int requestedPort,
                                                          bool discoverySocketBound,
                                                          const std::function<juce::String()>& networkName,
-                                                         const std::function<juce::String()>& computerName)
+                                                         const std::function<juce::String()>& computerName,
+                                                         const juce::StringArray& notes)
 {
-    if (! discoverySocketBound)
-    {
-        return { { "AUTOMATIC CONNECTION DISCOVERY FAILED", true },
-                 { "\nYour computer is blocking UDP port 14001, so Tessaline is invisible to the VR app. You can still "
-                   "connect using the Manual VR Connection Settings below or you can unblock the port to find this "
-                   "computer in the VR app menu.", false } };
-    }
+    auto runs = buildInstructionsWithoutNotes (listeningPort, localAddressesText, requestedPort, discoverySocketBound,
+                                               networkName, computerName);
 
-    if (listeningPort == -1 || localAddressesText.isEmpty())
-    {
-        return { { "Failed to listen on UDP port " + juce::String (requestedPort) + ". Make sure your Wi-Fi is on or "
-                   "router connected via ethernet. Next, try changing the UDP port number in the Manual VR Connection "
-                   "Settings below to a port available on your computer (1 to 65535). If this message still shows, you "
-                   "may need to modify firewall settings on your computer to open a UDP port and/or restart your "
-                   "computer.", false } };
-    }
+    for (const auto& note : notes)
+        runs.push_back ({ "\n\n" + note, false });
 
-    const auto network = networkName();
-    const auto computer = computerName();
-
-    return { { network.isNotEmpty() ? "1. Open Wi-Fi settings on your VR headset and connect to "
-                                    : "1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to.",
-               false },
-             { network, true },
-             { "\n2. Open Kalvetrix VR, go to the Main Menu Tessaline tab, click Find Connection, and select ", false },
-             { computer, true } };
+    return runs;
 }
 
 void writeInstructionRuns (juce::TextEditor& editor, const std::vector<InstructionRun>& runs)
@@ -59,12 +79,13 @@ void updateConnectionInstructions (juce::TextEditor& editor,
                                    int listeningPort,
                                    const juce::String& localAddressesText,
                                    int requestedPort,
-                                   bool discoverySocketBound)
+                                   bool discoverySocketBound,
+                                   const juce::StringArray& notes)
 {
     // When discovery failed its text replaces everything, so the name lookups (PowerShell
     // runs on Windows) are only made when their result is shown.
     writeInstructionRuns (editor, buildConnectionInstructions (listeningPort, localAddressesText, requestedPort,
                                                                discoverySocketBound,
                                                                [] { return getNetworkNameForHeadset(); },
-                                                               [] { return getComputerName(); }));
+                                                               [] { return getComputerName(); }, notes));
 }

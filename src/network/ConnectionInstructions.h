@@ -15,14 +15,16 @@ struct InstructionRun
 };
 
 /** The instructions as runs of text. The lookups run only while listening, since on
-    Windows each is a PowerShell run.
+    Windows each is a PowerShell run. The notes (what the firewall check found) follow
+    whatever the instructions say, one paragraph each.
 */
 std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
                                                          const juce::String& localAddressesText,
                                                          int requestedPort,
                                                          bool discoverySocketBound,
                                                          const std::function<juce::String()>& networkName,
-                                                         const std::function<juce::String()>& computerName);
+                                                         const std::function<juce::String()>& computerName,
+                                                         const juce::StringArray& notes = {});
 
 /** Writes the runs into the editor: regular runs in the editor's font as the call
     finds it, bold runs in a bold copy; the regular font is current again afterwards.
@@ -36,4 +38,5 @@ void updateConnectionInstructions (juce::TextEditor& editor,
                                    int listeningPort,
                                    const juce::String& localAddressesText,
                                    int requestedPort,
-                                   bool discoverySocketBound);
+                                   bool discoverySocketBound,
+                                   const juce::StringArray& notes = {});

@@ -29,7 +29,8 @@ namespace
 
 MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
                               juce::ApplicationCommandManager& commandManagerToUse,
-                              std::unique_ptr<MidiDeviceSystem> midiDevices)
+                              std::unique_ptr<MidiDeviceSystem> midiDevices,
+                              bool checkFirewall)
     : properties (propertiesToUse),
       commandManager (commandManagerToUse),
       oscTranslator (std::move (midiDevices)),
@@ -110,6 +111,19 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     connectionSettingsView.onSettingsToggled = [this] { resized(); };
     addAndMakeVisible (connectionSettingsView);
 
+    if (checkFirewall)
+    {
+        firewallCheck = std::make_unique<FirewallCheck> ([this] (const juce::StringArray& notes)
+        {
+            if (notes != firewallNotes)
+            {
+                firewallNotes = notes;
+                updateConnectionInstructions();
+                resized();
+            }
+        });
+    }
+
     setSize (700, 800);
     connectOSCReceiver (connectionSettingsView.getPort());
     startTimer (5000);
@@ -158,7 +172,12 @@ bool MainComponent::bindReceiver (int port)
     receiverSocket = std::move (socket);
 
     if (oscReceiver.connectToSocket (*receiverSocket))
+    {
+        // The system may cap the buffer asked for (Linux: net.core.rmem_max, see README).
+        juce::Logger::writeToLog ("OSC receive buffer on UDP " + juce::String (receiverSocket->getBoundPort()) + ": "
+                                  + juce::String (oscReceiver.getReceiveBufferBytes()) + " bytes");
         return true;
+    }
 
     receiverSocket.reset();
     return false;
@@ -197,6 +216,11 @@ void MainComponent::connectOSCReceiver (int port)
     }
 
     showConnectionState();
+
+    // Looked at again whenever the network or the port changes; the notes stay as they
+    // are until the new answer comes.
+    if (firewallCheck != nullptr && isListening())
+        firewallCheck->start (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
 }
 
 void MainComponent::showConnectionState()
@@ -238,7 +262,7 @@ void MainComponent::updateListeningStatus()
 void MainComponent::updateConnectionInstructions()
 {
     ::updateConnectionInstructions (instructionsEditor, listeningPort, localAddressesText, requestedPort,
-                                    discoveryServer.isSocketBound());
+                                    discoveryServer.isSocketBound(), firewallNotes);
 }
 
 void MainComponent::timerCallback()

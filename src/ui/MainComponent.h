@@ -5,6 +5,8 @@
 #include "bridge/OSCLogListBox.h"
 #include "bridge/OSCTranslator.h"
 #include "discovery/UEPseudoLANGameServer.h"
+#include "network/HotspotBackend.h"
+#include "network/FirewallCheck.h"
 #include "ui/ConnectionSettingsView.h"
 #include "ui/HeroColourTextEditorLAF.h"
 #include "ui/KxButton.h"
@@ -22,10 +24,14 @@ class MainComponent : public juce::Component,
                       private juce::DarkModeSettingListener
 {
 public:
-    /** midiDevices: the MIDI devices to use; null for the operating system's. */
+    /** midiDevices: the MIDI devices to use; null for the operating system's.
+        checkFirewall: whether to look for what blocks the headset in the firewall
+        (PowerShell); the program does so on Windows.
+    */
     MainComponent (juce::PropertiesFile& properties,
                    juce::ApplicationCommandManager& commandManager,
-                   std::unique_ptr<MidiDeviceSystem> midiDevices = nullptr);
+                   std::unique_ptr<MidiDeviceSystem> midiDevices = nullptr,
+                   bool checkFirewall = getPlatformHotspotBackend() == HotspotBackend::windowsPowerShell);
     ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -117,6 +123,8 @@ private:
     int listeningPort = -1;
     int requestedPort = -1;
     int numReceiverBindings = 0;
+    std::unique_ptr<FirewallCheck> firewallCheck;
+    juce::StringArray firewallNotes;
 
     JUCE_DECLARE_NON_COPYABLE (MainComponent)
 };

@@ -7,6 +7,7 @@
 //   hotspot name script      -> %FAKE_SSID_OUT%,   exit %FAKE_SSID_EXIT%
 //   hotspot on or off script -> %FAKE_TOGGLE_OUT%, exit %FAKE_TOGGLE_EXIT%
 //   netsh listing            -> %FAKE_NETSH_OUT%,  exit %FAKE_NETSH_EXIT%
+//   firewall report          -> %FAKE_FIREWALL_OUT%, exit %FAKE_FIREWALL_EXIT%
 //   anything else            -> %FAKE_OUT% (and %FAKE_ERR% on stderr), exit %FAKE_EXIT%
 // Outputs are printf formats: \r, \n, \t, \\ and %% are turned into what they stand for.
 // Like Windows PowerShell writing into a pipe, it writes its text in the console's OEM
@@ -158,6 +159,9 @@ int main()
 
     if (command.rfind (L"netsh wlan show int", 0) == 0)
         return answer (L"FAKE_NETSH_OUT", L"FAKE_NETSH_EXIT");
+
+    if (contains (command, L"Get-NetConnectionProfile"))
+        return answer (L"FAKE_FIREWALL_OUT", L"FAKE_FIREWALL_EXIT");
 
     const auto code = answer (L"FAKE_OUT", L"FAKE_EXIT");
     write (stderr, L"FAKE_ERR");
