@@ -1,5 +1,6 @@
 #include "bridge/OSCDatagramReceiver.h"
 
+#include "bridge/DatagramReading.h"
 #include "bridge/OSCDatagramParser.h"
 
 OSCDatagramReceiver::OSCDatagramReceiver()
@@ -32,12 +33,14 @@ bool OSCDatagramReceiver::connectToSocket (juce::DatagramSocket& socketToUse)
 {
     disconnect();
     socket = &socketToUse;
+    receiveBufferBytes = DatagramReading::prepare (socket->getRawSocketHandle());
     return startThread();
 }
 
 void OSCDatagramReceiver::disconnect()
 {
-    // The thread polls its socket every 100 ms, so it notices the request within that.
+    // Each read gives up after DatagramReading::readTimeoutMs, so the thread notices the
+    // request within that.
     stopThread (4000);
     socket = nullptr;
 }
@@ -50,20 +53,18 @@ void OSCDatagramReceiver::registerFormatErrorHandler (FormatErrorHandler handler
 
 void OSCDatagramReceiver::run()
 {
+    const auto handle = socket->getRawSocketHandle();
+
     while (! threadShouldExit())
     {
-        const auto ready = socket->waitUntilReady (true, 100);
+        int bytesRead = 0;
+        const auto outcome = DatagramReading::receive (handle, buffer.get(), bufferSize, bytesRead);
 
-        if (ready < 0)
+        if (outcome == DatagramReading::Outcome::closed)
             return;
 
-        if (ready == 0 || threadShouldExit())
-            continue;
-
-        const auto bytesRead = socket->read (buffer.get(), bufferSize, false);
-
         // As juce::OSCReceiver: reads shorter than the smallest OSC element are ignored.
-        if (bytesRead >= 4)
+        if (outcome == DatagramReading::Outcome::datagram && bytesRead >= 4 && ! threadShouldExit())
             handleDatagram (buffer.get(), bytesRead);
     }
 }

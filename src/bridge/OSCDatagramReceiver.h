@@ -60,6 +60,11 @@ public:
     */
     std::function<void (int numSkipped)> onMessagesSkipped;
 
+    /** The receive buffer the system granted the socket (it may cap what is asked for),
+        or -1 if unknown; read it after connectToSocket.
+    */
+    int getReceiveBufferBytes() const noexcept   { return receiveBufferBytes; }
+
     static constexpr int maxPendingForMessageThread = 256;
     static constexpr int bufferSize = 65535;
 
@@ -67,6 +72,7 @@ private:
     void run() override;
 
     juce::DatagramSocket* socket = nullptr;
+    int receiveBufferBytes = -1;
     juce::Array<RealtimeListener*> realtimeListeners;
     juce::Array<MessageLoopListener*> messageLoopListeners;
     FormatErrorHandler formatErrorHandler;

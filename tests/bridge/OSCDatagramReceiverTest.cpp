@@ -1,0 +1,74 @@
+// The receiver's socket rides out a stall of its thread: what arrives meanwhile waits in
+// a receive buffer larger than the framework's, and nothing is lost.
+
+#include "bridge/OSCDatagramReceiver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace
+{
+    /** Counts messages on the receiving thread; the first one holds the thread until
+        released, as a stall of the machine would.
+    */
+    struct StallingListener : OSCDatagramReceiver::RealtimeListener
+    {
+        void oscMessageReceived (const juce::OSCMessage&) override
+        {
+            if (received++ == 0)
+            {
+                stalled.signal();
+                release.wait (10000);
+            }
+        }
+
+        std::atomic<int> received { 0 };
+        juce::WaitableEvent stalled, release;
+    };
+
+    TEST (OSCDatagramReceiver, DatagramsSentDuringAStallAreAllReadAfterIt)
+    {
+        juce::DatagramSocket socket { false };
+        ASSERT_TRUE (socket.bindToPort (0, "127.0.0.1"));
+
+        StallingListener listener;
+        OSCDatagramReceiver receiver;
+        receiver.addListener (&listener);
+        ASSERT_TRUE (receiver.connectToSocket (socket));
+
+        // The framework's own receiver asks for 64 KiB, which Linux doubles to 131,072.
+        EXPECT_GT (receiver.getReceiveBufferBytes(), 131072);
+
+        // /zqv/midi/cc 1 7 100, the 36 bytes the headset sends for a control change.
+        juce::MemoryBlock datagram;
+        datagram.append ("/zqv/midi/cc\0\0\0\0,iii\0\0\0\0", 24);
+        for (const juce::uint8 value : { 1, 7, 100 })
+        {
+            datagram.append ("\0\0\0", 3);
+            datagram.append (&value, 1);
+        }
+        juce::DatagramSocket sender { false };
+        const auto port = socket.getBoundPort();
+
+        sender.write ("127.0.0.1", port, datagram.getData(), (int) datagram.getSize());
+        ASSERT_TRUE (listener.stalled.wait (5000));
+
+        // Each small datagram takes about 0.75-1.3 KB of the buffer; 250 of them overflow
+        // 131,072 bytes but fit in what the receiver asks for.
+        constexpr int sentDuringStall = 250;
+
+        for (int i = 0; i < sentDuringStall; ++i)
+            ASSERT_EQ (sender.write ("127.0.0.1", port, datagram.getData(), (int) datagram.getSize()), (int) datagram.getSize());
+
+        listener.release.signal();
+
+        for (int i = 0; i < 500 && listener.received.load() < sentDuringStall + 1; ++i)
+            juce::Thread::sleep (10);
+
+        EXPECT_EQ (listener.received.load(), sentDuringStall + 1);
+
+        receiver.disconnect();
+        receiver.removeListener (&listener);
+    }
+}
