@@ -1,12 +1,19 @@
-// The live path, measured against the floor of this machine in the same run:
-//   1. floor: a plain UDP socket on 127.0.0.1 read by a blocking loop;
-//   2. live path: real OSC datagrams into the program's receiver (OSCDatagramReceiver) +
-//      OSCTranslator + MidiDeviceManager with one in-memory output that stamps the time of each block;
-// both fed by a paced sender thread, one-way delays stamped with one monotonic clock.
-// Then the highest loss-free rate, the receiver thread's CPU time per message, and
-// the memory of the receiver wired as in the program while it is flooded.
-// The last line is "live-path p99 ratio: R" (live p99 / floor p99 at 1,000 msg/s).
+// The live path side by side with the peer stacks, in one run, from one paced sender of
+// the same 36-byte /zqv/midi/cc datagram:
+//   floor: a plain UDP socket read by a blocking loop;
+//   liblo: liblo's server thread with a method for the address;
+//   juce:  the framework's juce::OSCReceiver with a listener on its thread;
+//   ours:  the program's receiver (OSCDatagramReceiver) + OSCTranslator + MidiDeviceManager,
+//          with one in-memory output; a message counts when its MIDI block is sent.
+// At 1,000 and 20,000 msg/s: one-way delays and the receiving thread's CPU per message;
+// then, for each, the highest rate with no loss at all (socket included); the memory of
+// the receiver wired as in the program under a 10 s flood; and the real program, in a
+// namespace of its own under Xvfb (bench/program-cpu.sh): its idle CPU over 30 s and its
+// message thread's time per message at 5,000 msg/s.
+// The comparison lines come last, "live-path p99 ratio: R" (ours / floor, p99 at
+// 1,000 msg/s) the very last.
 
+#include "bridge/DatagramReading.h"
 #include "bridge/InMemoryMidiDeviceSystem.h"
 #include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCLogListBox.h"
@@ -17,9 +24,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <thread>
 #include <vector>
 
+#include <lo/lo.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -104,68 +113,190 @@ namespace
     }
 
     //==========================================================================
-    Stats floorRun (int rate, double seconds)
-    {
-        int port = 0;
-        const int receiverFd = openLoopbackSocket (port);
-        int senderPort = 0;
-        const int senderFd = openLoopbackSocket (senderPort);
-
-        std::vector<juce::int64> sentAt ((size_t) (rate * seconds) + 1);
-        std::vector<double> delays;
-        delays.reserve (sentAt.size());
-        std::atomic<bool> stop { false };
-
-        std::thread reader ([&]
-        {
-            timeval timeout { 0, 100000 };
-            ::setsockopt (receiverFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof (timeout));
-            juce::int64 payload[2];
-
-            while (! stop)
-            {
-                if (::recv (receiverFd, payload, sizeof (payload), 0) == (ssize_t) sizeof (payload))
-                    delays.push_back ((double) (nowNs() - payload[1]) / 1000.0);
-            }
-        });
-
-        const auto sent = paced (rate, seconds, [&] (int i)
-        {
-            const juce::int64 payload[2] { i, nowNs() };
-            sendTo (senderFd, port, payload, sizeof (payload));
-        });
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
-        stop = true;
-        reader.join();
-        ::close (receiverFd);
-        ::close (senderFd);
-        return summarise (delays, sent);
-    }
-
-    //==========================================================================
-    /** A control change whose channel, controller and value carry an 18-bit sequence number. */
+    /** A control change whose channel, controller and value carry an 18-bit sequence
+        number: 36 bytes, as the headset sends them.
+    */
     juce::MemoryBlock ccDatagram (int sequence)
     {
-        juce::OSCMessage message ("/zqv/midi/cc");
-        message.addInt32 (((sequence >> 14) & 15) + 1);
-        message.addInt32 ((sequence >> 7) & 127);
-        message.addInt32 (sequence & 127);
-
         juce::MemoryOutputStream out;
-        // The same bytes juce::OSCSender puts on the wire.
         out.writeString ("/zqv/midi/cc");
         while (out.getDataSize() % 4 != 0) out.writeByte (0);
         out.writeString (",iii");
         while (out.getDataSize() % 4 != 0) out.writeByte (0);
-
-        for (const auto& argument : message)
-            out.writeIntBigEndian (argument.getInt32());
-
+        out.writeIntBigEndian (((sequence >> 14) & 15) + 1);
+        out.writeIntBigEndian ((sequence >> 7) & 127);
+        out.writeIntBigEndian (sequence & 127);
         return out.getMemoryBlock();
     }
 
-    struct LivePath
+    constexpr int sequenceSpace = 1 << 18;
+
+    int sequenceOf (int channel, int controller, int value)
+    {
+        return (((channel - 1) & 15) << 14) | ((controller & 127) << 7) | (value & 127);
+    }
+
+    juce::int64 threadCpuTimeNs()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (juce::int64) t.tv_sec * 1000000000 + t.tv_nsec;
+    }
+
+    /** What each candidate's receiving thread records for every message it has fully
+        handled: the one-way delay (by the message's sequence number), and its own CPU
+        time, read the same way for every candidate.
+    */
+    struct Receipts
+    {
+        void reset (int expected)
+        {
+            delays.assign ((size_t) expected + 16, 0.0);
+            count = 0;
+            firstCpuNs = 0;
+            lastCpuNs = 0;
+
+            for (auto& s : sentAt)
+                s = 0;
+        }
+
+        void record (int sequence)
+        {
+            const auto stamp = nowNs();
+            const auto sent = sentAt[(size_t) sequence % sentAt.size()].load();
+            const auto n = count.load();
+
+            if (sent != 0 && n < (int) delays.size())
+            {
+                delays[(size_t) n] = (double) (stamp - sent) / 1000.0;
+                count = n + 1;
+            }
+
+            const auto cpu = threadCpuTimeNs();
+
+            if (n == 0)
+                firstCpuNs = cpu;
+
+            lastCpuNs = cpu;
+        }
+
+        std::vector<std::atomic<juce::int64>> sentAt = std::vector<std::atomic<juce::int64>> (sequenceSpace);
+        std::vector<double> delays;
+        std::atomic<int> count { 0 };
+        std::atomic<juce::int64> firstCpuNs { 0 }, lastCpuNs { 0 };
+    };
+
+    /** A receiving stack under test, listening on 127.0.0.1 (or every address, for
+        those that cannot be told otherwise) and recording into the receipts.
+    */
+    struct Candidate
+    {
+        virtual ~Candidate() = default;
+        virtual const char* name() const = 0;
+        virtual int port() const = 0;
+
+        Receipts receipts;
+    };
+
+    /** The floor: a plain socket read by a blocking loop, as the program's receiver reads. */
+    struct Floor : Candidate
+    {
+        Floor()
+        {
+            fd = openLoopbackSocket (boundPort);
+            reader = std::thread ([this]
+            {
+                timeval timeout { 0, 100000 };
+                ::setsockopt (fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof (timeout));
+                unsigned char bytes[64];
+
+                while (! stop)
+                {
+                    if (::recv (fd, bytes, sizeof (bytes), 0) == 36)
+                    {
+                        const auto arg = [&] (int i) { return (int) bytes[24 + 4 * i + 3]; };
+                        receipts.record (sequenceOf (arg (0), arg (1), arg (2)));
+                    }
+                }
+            });
+        }
+
+        ~Floor() override
+        {
+            stop = true;
+            reader.join();
+            ::close (fd);
+        }
+
+        const char* name() const override   { return "floor"; }
+        int port() const override            { return boundPort; }
+
+        int fd = -1, boundPort = 0;
+        std::atomic<bool> stop { false };
+        std::thread reader;
+    };
+
+    /** liblo's server thread with a method for /zqv/midi/cc. */
+    struct Liblo : Candidate
+    {
+        Liblo()
+        {
+            server = lo_server_thread_new (nullptr, nullptr);
+            lo_server_thread_add_method (server, "/zqv/midi/cc", "iii", &Liblo::handle, this);
+            lo_server_thread_start (server);
+        }
+
+        ~Liblo() override
+        {
+            lo_server_thread_stop (server);
+            lo_server_thread_free (server);
+        }
+
+        static int handle (const char*, const char*, lo_arg** argv, int, lo_message, void* self)
+        {
+            static_cast<Liblo*> (self)->receipts.record (sequenceOf (argv[0]->i, argv[1]->i, argv[2]->i));
+            return 0;
+        }
+
+        const char* name() const override   { return "liblo"; }
+        int port() const override            { return lo_server_thread_get_port (server); }
+
+        lo_server_thread server = nullptr;
+    };
+
+    /** The framework's own receiver, with a listener called on its thread. */
+    struct JuceReceiver : Candidate, juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
+    {
+        JuceReceiver()
+        {
+            // The framework binds to every address; a port is found by trying.
+            for (boundPort = 47000; boundPort < 47100 && ! receiver.connect (boundPort); ++boundPort) {}
+            receiver.addListener (this);
+        }
+
+        ~JuceReceiver() override
+        {
+            receiver.disconnect();
+            receiver.removeListener (this);
+        }
+
+        void oscMessageReceived (const juce::OSCMessage& m) override
+        {
+            if (m.size() == 3)
+                receipts.record (sequenceOf (m[0].getInt32(), m[1].getInt32(), m[2].getInt32()));
+        }
+
+        const char* name() const override   { return "juce"; }
+        int port() const override            { return boundPort; }
+
+        juce::OSCReceiver receiver;
+        int boundPort = 0;
+    };
+
+    /** The program's live path: its receiver, the translator and the MIDI device manager
+        with one in-memory output; a message is handled when its MIDI block is sent.
+    */
+    struct LivePath : Candidate
     {
         LivePath()
         {
@@ -173,113 +304,78 @@ namespace
             devices.setRecordsBlocks (false);
             devices.setBlockListener ([this] (const juce::String&, const juce::MidiBuffer& buffer)
             {
-                const auto stamp = nowNs();
-
                 for (const auto metadata : buffer)
                 {
                     const auto* d = metadata.data;
-                    const int sequence = ((d[0] & 15) << 14) | (d[1] << 7) | d[2];
-                    const auto sent = sentAt[(size_t) sequence % sentAt.size()].load();
-
-                    if (sent != 0 && count < (int) delays.size())
-                        delays[(size_t) count++] = (double) (stamp - sent) / 1000.0;
+                    receipts.record (sequenceOf ((d[0] & 15) + 1, d[1], d[2]));
                 }
-
-                threadCpuNs = threadCpuTimeNs();
             });
 
             translator = std::make_unique<OSCTranslator> (devices.share());
             translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
 
             socket.bindToPort (0, "127.0.0.1");
-            port = socket.getBoundPort();
             receiver.addListener (translator.get());
-            receiver.addListener (&counter);
             receiver.connectToSocket (socket);
         }
 
-        ~LivePath()
+        ~LivePath() override
         {
             receiver.disconnect();
-            receiver.removeListener (&counter);
             receiver.removeListener (translator.get());
         }
 
-        static juce::int64 threadCpuTimeNs()
-        {
-            timespec t {};
-            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-            return (juce::int64) t.tv_sec * 1000000000 + t.tv_nsec;
-        }
-
-        /** Counts every datagram the receiver parsed, before the translator sees it. */
-        struct Counter : juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
-        {
-            void oscMessageReceived (const juce::OSCMessage&) override
-            {
-                if (parsed.fetch_add (1) == 0)
-                    firstCpuNs = threadCpuTimeNs();
-            }
-
-            std::atomic<int> parsed { 0 };
-            std::atomic<juce::int64> firstCpuNs { 0 };
-        };
-
-        struct Result
-        {
-            Stats stats;
-            int parsed = 0;
-            double cpuNsPerMessage = 0;
-        };
-
-        Result run (int rate, double seconds)
-        {
-            count = 0;
-            counter.parsed = 0;
-            const auto total = (int) (rate * seconds);
-            delays.assign ((size_t) total + 16, 0.0);
-
-            for (auto& s : sentAt)
-                s = 0;
-
-            juce::DatagramSocket sender (false);
-            std::vector<juce::MemoryBlock> datagrams;
-            datagrams.reserve ((size_t) total);
-
-            for (int i = 0; i < total; ++i)
-                datagrams.push_back (ccDatagram (i % (int) sentAt.size()));
-
-            const auto sent = paced (rate, seconds, [&] (int i)
-            {
-                sentAt[(size_t) i % sentAt.size()] = nowNs();
-                sender.write ("127.0.0.1", port, datagrams[(size_t) i].getData(), (int) datagrams[(size_t) i].getSize());
-            });
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (300));
-
-            Result result;
-            result.parsed = counter.parsed.load();
-            const auto n = count.load();
-            result.stats = summarise (std::vector<double> (delays.begin(), delays.begin() + n), sent);
-            result.stats.received = n;
-
-            if (result.parsed > 1)
-                result.cpuNsPerMessage = (double) (threadCpuNs.load() - counter.firstCpuNs.load()) / (double) (result.parsed - 1);
-
-            return result;
-        }
+        const char* name() const override   { return "ours"; }
+        int port() const override            { return socket.getBoundPort(); }
 
         InMemoryMidiDeviceSystem devices;
         std::unique_ptr<OSCTranslator> translator;
         juce::DatagramSocket socket { false };
         OSCDatagramReceiver receiver;
-        Counter counter;
-        int port = 0;
-        std::vector<std::atomic<juce::int64>> sentAt = std::vector<std::atomic<juce::int64>> (1 << 18);
-        std::vector<double> delays;
-        std::atomic<int> count { 0 };
-        std::atomic<juce::int64> threadCpuNs { 0 };
     };
+
+    struct Result
+    {
+        Stats stats;
+        double cpuNsPerMessage = 0;
+        bool lossFree() const { return stats.received == stats.sent; }
+    };
+
+    /** Sends rate * seconds control changes to the candidate from one paced sender. */
+    Result measure (Candidate& candidate, int rate, double seconds)
+    {
+        auto& receipts = candidate.receipts;
+        const auto total = (int) (rate * seconds);
+        receipts.reset (total);
+
+        std::vector<juce::MemoryBlock> datagrams;
+        datagrams.reserve ((size_t) total);
+
+        for (int i = 0; i < total; ++i)
+            datagrams.push_back (ccDatagram (i % sequenceSpace));
+
+        int senderPort = 0;
+        const int senderFd = openLoopbackSocket (senderPort);
+        const auto port = candidate.port();
+
+        const auto sent = paced (rate, seconds, [&] (int i)
+        {
+            receipts.sentAt[(size_t) i % receipts.sentAt.size()] = nowNs();
+            sendTo (senderFd, port, datagrams[(size_t) i].getData(), datagrams[(size_t) i].getSize());
+        });
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        ::close (senderFd);
+
+        Result result;
+        const auto n = receipts.count.load();
+        result.stats = summarise (std::vector<double> (receipts.delays.begin(), receipts.delays.begin() + n), sent);
+
+        if (n > 1)
+            result.cpuNsPerMessage = (double) (receipts.lastCpuNs.load() - receipts.firstCpuNs.load()) / (double) (n - 1);
+
+        return result;
+    }
 
     //==========================================================================
     long residentKiB()
@@ -387,47 +483,152 @@ namespace
     }
 }
 
+namespace
+{
+    /** The real program's idle CPU and its message thread's time per message, from
+        bench/program-cpu.sh in a namespace of its own; "n/a" lines if it cannot run.
+    */
+    juce::StringArray measureTheProgram()
+    {
+        juce::StringArray figures;
+       #if defined (TESSALINE_PROGRAM)
+        const juce::File source (TESSALINE_SOURCE_DIR);
+        juce::ChildProcess process;
+
+        if (process.start (juce::StringArray { source.getChildFile ("tests/netns/run-in-netns.sh").getFullPathName(),
+                                               source.getChildFile ("bench/program-cpu.sh").getFullPathName(),
+                                               TESSALINE_PROGRAM, TESSALINE_CLOSE_WINDOW, TESSALINE_OSC_FLOOD }))
+        {
+            const auto output = juce::StringArray::fromLines (process.readAllProcessOutput());
+
+            for (const auto& line : output)
+                if (line.startsWith ("idle cpu percent:") || line.startsWith ("log cpu per message us:")
+                     || line.startsWith ("message thread at") || line.startsWith ("idle thread"))
+                    figures.add (line);
+
+            if (! figures.joinIntoString ("\n").contains ("log cpu per message us:"))
+                for (const auto& line : output)
+                    std::printf ("  program-cpu.sh: %s\n", line.toRawUTF8());
+        }
+       #endif
+        return figures;
+    }
+
+    juce::String figure (const juce::StringArray& lines, const char* label)
+    {
+        for (const auto& line : lines)
+            if (line.startsWith (label))
+                return line.fromFirstOccurrenceOf (":", false, false).trim();
+
+        return "n/a";
+    }
+}
+
 void runAll()
 {
     const double seconds = 3.0;
-    std::printf ("one-way delay, send to receipt (floor) and send to MIDI block sent (live path)\n");
+    std::printf ("one-way delay from one paced sender (36-byte /zqv/midi/cc) to: a plain socket read (floor), liblo's\n"
+                 "server thread, juce::OSCReceiver, and ours (receiver + translator + MIDI block sent); CPU is the\n"
+                 "receiving thread's time per message\n");
 
-    floorRun (1000, 0.5);   // warm-up: first wake-ups and page faults are not the floor
-    const auto floor1k = floorRun (1000, seconds);
-    print ("floor", 1000, floor1k);
-    const auto floor20k = floorRun (20000, seconds);
-    print ("floor", 20000, floor20k);
+    Floor floor;
+    Liblo liblo;
+    JuceReceiver framework;
+    LivePath ours;
+    const std::vector<Candidate*> candidates { &floor, &liblo, &framework, &ours };
 
-    LivePath live;
-    live.run (1000, 0.5);   // warm-up, as for the floor
-    const auto live1k = live.run (1000, seconds);
-    print ("live path", 1000, live1k.stats);
-    const auto live20k = live.run (20000, seconds);
-    print ("live path", 20000, live20k.stats);
-    std::printf ("live path at 20000 msg/s: %d parsed by the receiver, %d lost at the socket, %d lost after it\n",
-                 live20k.parsed, live20k.stats.sent - live20k.parsed, live20k.parsed - live20k.stats.received);
+    for (auto* c : candidates)
+        measure (*c, 1000, 0.5);   // warm-up: first wake-ups and page faults are not the figure
 
-    int best = 0;
-    double cpu = 0;
+    // Rounds in turn, so that whatever else the machine does falls on every candidate
+    // alike; each figure is the median of the rounds.
+    constexpr int rounds = 3;
+    std::map<Candidate*, std::map<int, std::vector<Result>>> results;
 
-    for (const auto rate : { 20000, 40000, 80000, 120000, 160000 })
+    for (int round = 0; round < rounds; ++round)
+        for (const auto rate : { 1000, 20000 })
+            for (auto* c : candidates)
+                results[c][rate].push_back (measure (*c, rate, seconds));
+
+    const auto median = [] (std::vector<double> values)
     {
-        const auto r = live.run (rate, 1.5);
-        std::printf ("throughput  %6d msg/s: %d sent, %d lost at the socket, %d lost after it, receiver CPU %.0f ns/msg\n",
-                     rate, r.stats.sent, r.stats.sent - r.parsed, r.parsed - r.stats.received, r.cpuNsPerMessage);
+        std::sort (values.begin(), values.end());
+        return values[values.size() / 2];
+    };
 
-        if (r.parsed != r.stats.received)
-            break;
+    std::map<Candidate*, std::map<int, Result>> typical;
 
-        best = rate;
-        cpu = r.cpuNsPerMessage;
+    for (const auto rate : { 1000, 20000 })
+    {
+        for (auto* c : candidates)
+        {
+            const auto& all = results[c][rate];
+            const auto of = [&] (auto field) { std::vector<double> v; for (const auto& r : all) v.push_back (field (r)); return median (v); };
+
+            Result r;
+            r.stats.medianUs = of ([] (const Result& x) { return x.stats.medianUs; });
+            r.stats.p99Us = of ([] (const Result& x) { return x.stats.p99Us; });
+            r.stats.maxUs = of ([] (const Result& x) { return x.stats.maxUs; });
+            r.cpuNsPerMessage = of ([] (const Result& x) { return x.cpuNsPerMessage; });
+            int lost = 0, sent = 0;
+
+            for (const auto& x : all)
+            {
+                lost += x.stats.sent - x.stats.received;
+                sent += x.stats.sent;
+            }
+
+            typical[c][rate] = r;
+            std::printf ("%-6s %6d msg/s: median %7.1f us  p99 %7.1f us  max %8.1f us  cpu %5.0f ns/msg  lost %5d of %6d\n",
+                         c->name(), rate, r.stats.medianUs, r.stats.p99Us, r.stats.maxUs, r.cpuNsPerMessage, lost, sent);
+        }
     }
 
-    std::printf ("highest rate with no loss after the socket: %d msg/s (receiver CPU %.0f ns per message)\n", best, cpu);
+    // The highest rate at which every message arrives, socket included, stepping up
+    // all candidates together.
+    std::map<Candidate*, int> lossFree;
+    std::vector<Candidate*> stillLossFree = candidates;
+
+    for (const auto rate : { 10000, 20000, 40000, 60000, 80000, 100000, 120000, 160000 })
+    {
+        for (auto* c : std::vector<Candidate*> (stillLossFree))
+        {
+            const auto r = measure (*c, rate, 1.0);
+
+            if (r.lossFree())
+            {
+                lossFree[c] = rate;
+            }
+            else
+            {
+                std::printf ("step-up %-6s: lost %d of %d at %d msg/s\n", c->name(), r.stats.sent - r.stats.received,
+                             r.stats.sent, rate);
+                stillLossFree.erase (std::find (stillLossFree.begin(), stillLossFree.end(), c));
+            }
+        }
+    }
+
+    for (auto* c : candidates)
+        std::printf ("loss-free %-6s: %d msg/s%s\n", c->name(), lossFree[c],
+                     std::find (stillLossFree.begin(), stillLossFree.end(), c) != stillLossFree.end() ? " (the highest rate tried)" : "");
+
+    std::printf ("ours: receive buffer granted %d bytes (asked for %d)\n", ours.receiver.getReceiveBufferBytes(),
+                 DatagramReading::wantedReceiveBufferBytes);
 
     floodRun();
 
-    std::printf ("live-path p99 ratio: %.2f\n", floor1k.p99Us > 0 ? live1k.stats.p99Us / floor1k.p99Us : 0.0);
+    const auto program = measureTheProgram();
+
+    for (const auto& line : program)
+        if (line.startsWith ("message thread at") || line.startsWith ("idle thread"))
+            std::printf ("program: %s\n", line.toRawUTF8());
+
+    const auto ratio = [] (double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf ("cpu per message vs liblo: %.2f\n", ratio (typical[&ours][20000].cpuNsPerMessage, typical[&liblo][20000].cpuNsPerMessage));
+    std::printf ("loss-free rate vs liblo: %.2f\n", ratio (lossFree[&ours], lossFree[&liblo]));
+    std::printf ("idle cpu percent: %s\n", figure (program, "idle cpu percent:").toRawUTF8());
+    std::printf ("log cpu per message us: %s\n", figure (program, "log cpu per message us:").toRawUTF8());
+    std::printf ("live-path p99 ratio: %.2f\n", ratio (typical[&ours][1000].stats.p99Us, typical[&floor][1000].stats.p99Us));
 }
 
 int main()

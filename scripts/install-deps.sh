@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config ccache
     juce-modules-source
     googletest libgtest-dev libbenchmark-dev
-    liblo-tools
+    liblo-tools liblo-dev
     xvfb x11-utils xdotool imagemagick
     iproute2 util-linux
 )

@@ -1,7 +1,8 @@
 // Floods an OSC port with one message of many int32 arguments, sent as fast as the
-// socket takes it, for the end-to-end runs:
+// socket takes it (or RATE messages a second, evenly spaced), for the end-to-end runs
+// and the program's CPU measurement:
 //
-//   tessaline_osc_flood HOST PORT ARGUMENTS SECONDS
+//   tessaline_osc_flood HOST PORT ARGUMENTS SECONDS [RATE]
 //
 // Inside the test namespace only (the end-to-end scripts send from the LAN peer's side).
 #include <arpa/inet.h>
@@ -14,18 +15,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 int main (int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc != 5 && argc != 6)
     {
-        std::fprintf (stderr, "usage: %s HOST PORT ARGUMENTS SECONDS\n", argv[0]);
+        std::fprintf (stderr, "usage: %s HOST PORT ARGUMENTS SECONDS [RATE]\n", argv[0]);
         return 2;
     }
 
     const auto numArguments = (size_t) std::atoi (argv[3]);
     const auto seconds = std::atof (argv[4]);
+    const auto rate = argc == 6 ? std::atof (argv[5]) : 0.0;
 
     // "/zqv/midi/cc" padded, the type tags ",iii..." padded, then the arguments.
     std::vector<unsigned char> datagram;
@@ -52,12 +55,28 @@ int main (int argc, char** argv)
     if (handle < 0 || ::inet_pton (AF_INET, argv[1], &target.sin_addr) != 1)
         return 1;
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double> (seconds);
     long sent = 0;
 
-    while (std::chrono::steady_clock::now() < end)
+    for (auto now = start; now < end; now = std::chrono::steady_clock::now())
+    {
+        // Paced: the next message is due at start + sent / rate; sleeping is coarse, so
+        // the wait ends in a short spin.
+        if (rate > 0)
+        {
+            const auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+                                         std::chrono::duration<double> ((double) sent / rate));
+
+            if (due - now > std::chrono::microseconds (200))
+                std::this_thread::sleep_for (due - now - std::chrono::microseconds (100));
+
+            while (std::chrono::steady_clock::now() < due) {}
+        }
+
         if (::sendto (handle, datagram.data(), datagram.size(), 0, (sockaddr*) &target, sizeof (target)) > 0)
             ++sent;
+    }
 
     std::printf ("%ld datagrams of %zu bytes\n", sent, datagram.size());
     ::close (handle);
