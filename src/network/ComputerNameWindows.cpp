@@ -1,4 +1,5 @@
-// Kept apart so the Windows headers never meet the framework's names in one translation unit.
+// The Windows headers are included here and nowhere else, so they never meet the
+// framework's names in a translation unit of ours.
 #include "network/ComputerName.h"
 
 #include <windows.h>

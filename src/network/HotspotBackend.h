@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 /** How the hotspot and the Wi-Fi network names are reached: the Windows Mobile Hotspot
     through PowerShell scripts, or NetworkManager through nmcli (Linux). The program
     uses the one of its platform; tests drive either with fake executables.
@@ -12,7 +14,7 @@ enum class HotspotBackend
 
 inline HotspotBackend getPlatformHotspotBackend()
 {
-   #if defined (_WIN32)
+   #if JUCE_WINDOWS
     return HotspotBackend::windowsPowerShell;
    #else
     return HotspotBackend::networkManager;

@@ -1,0 +1,6 @@
+#include "app/RunningUnderWine.h"
+
+bool isRunningUnderWine()
+{
+    return false;
+}
