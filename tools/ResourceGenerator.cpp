@@ -2,6 +2,8 @@
 //   tessaline_resource_generator src/resources
 // Everything is drawn from paths (no fonts), so the output is the same on any machine.
 
+#include "ui/ColourSchemes.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdio>
@@ -9,7 +11,7 @@
 
 namespace
 {
-    const juce::Colour magenta (0xffff00bf), blue (0xff2faaff);
+    const juce::Colour magenta (brandMagenta), blue (brandBlue);
 
     juce::Image blank (int w, int h)
     {

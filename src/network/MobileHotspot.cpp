@@ -8,6 +8,9 @@
 
 namespace
 {
+    // Each embedded script is whole, with the same WinRT preamble at its top, so that it
+    // runs as it is in a PowerShell window (which is how they are tried on a Windows PC)
+    // and each run is one self-contained command.
     juce::String script (const char* data, int size)
     {
         return juce::String::fromUTF8 (data, size);
@@ -19,13 +22,10 @@ namespace
         juce::Array<ActiveWifiConnection> connections;
         nmcliWorked = listActiveWifiConnections (connections);
 
-        for (const auto& connection : connections)
+        if (const auto* running = findWifiConnection (connections, true))
         {
-            if (connection.mode == "ap")
-            {
-                hotspot = connection;
-                return true;
-            }
+            hotspot = *running;
+            return true;
         }
 
         return false;

@@ -54,3 +54,12 @@ bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections)
 
     return true;
 }
+
+const ActiveWifiConnection* findWifiConnection (const juce::Array<ActiveWifiConnection>& connections, bool accessPoint)
+{
+    for (const auto& connection : connections)
+        if ((connection.mode == "ap") == accessPoint)
+            return &connection;
+
+    return nullptr;
+}

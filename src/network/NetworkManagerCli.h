@@ -13,5 +13,10 @@ struct ActiveWifiConnection
 /** The active Wi-Fi connections in nmcli's order; false when nmcli failed or is missing. */
 bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections);
 
+/** The first connection that runs as an access point (a hotspot), or the first that does
+    not (the Wi-Fi network this computer has joined); null if there is none.
+*/
+const ActiveWifiConnection* findWifiConnection (const juce::Array<ActiveWifiConnection>& connections, bool accessPoint);
+
 /** Undoes nmcli's terse-mode escaping of ':' and '\'. */
 juce::String unescapeNmcliField (const juce::String& field);

@@ -42,11 +42,8 @@ juce::String getWifiProfileName (HotspotBackend backend)
     juce::Array<ActiveWifiConnection> connections;
     listActiveWifiConnections (connections);
 
-    for (const auto& connection : connections)
-        if (connection.mode != "ap")
-            return connection.ssid;
-
-    return {};
+    const auto* joined = findWifiConnection (connections, false);
+    return joined != nullptr ? joined->ssid : juce::String();
 }
 
 juce::String getNetworkNameForHeadset (HotspotBackend backend)
@@ -59,13 +56,10 @@ juce::String getNetworkNameForHeadset (HotspotBackend backend)
     juce::Array<ActiveWifiConnection> connections;
     listActiveWifiConnections (connections);
 
-    for (const auto& connection : connections)
-        if (connection.mode == "ap")
-            return connection.ssid;
+    const auto* connection = findWifiConnection (connections, true);
 
-    for (const auto& connection : connections)
-        if (connection.mode != "ap")
-            return connection.ssid;
+    if (connection == nullptr)
+        connection = findWifiConnection (connections, false);
 
-    return {};
+    return connection != nullptr ? connection->ssid : juce::String();
 }

@@ -12,7 +12,19 @@ juce::LookAndFeel_V4::ColourScheme getActiveColourScheme();
 /** The rounded background both list boxes paint: the active widgetBackground, corners of 6. */
 void fillRoundedListBackground (juce::Graphics& g, juce::Rectangle<int> area);
 
+/** The brand gradient's two ends, magenta on the left and blue on the right: the status
+    band, the instructions box, the switch when on (blue) and the application icon.
+*/
+constexpr juce::uint32 brandMagenta = 0xffff00bf;
+constexpr juce::uint32 brandBlue    = 0xff2faaff;
+
+/** The brand gradient from left to right across this width. */
+juce::ColourGradient makeBrandGradient (float width);
+
 /** A font of the program: the default sans-serif face at this height in this style
     ("Regular", "Semibold", "Light" or "Bold").
 */
 juce::Font makeFont (float height, const juce::String& style);
+
+/** The panels' titles: "Listening On", "MIDI Output", "Manual VR Connection Settings". */
+juce::Font makeTitleFont();

@@ -136,7 +136,7 @@ void ConnectionSettingsView::setShowSettings (bool shown)
 
 void ConnectionSettingsView::resized()
 {
-    titleLabel.setFont (makeFont (22.0f, "Semibold"));
+    titleLabel.setFont (makeTitleFont());
 
     auto area = getLocalBounds();
     auto titleRow = area.removeFromTop (juce::jmin (area.getHeight(), 22 + 5));

@@ -1,9 +1,10 @@
 #include "ui/HeroColourTextEditorLAF.h"
 
+#include "ui/ColourSchemes.h"
+
 void HeroColourTextEditorLAF::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
 {
-    juce::ColourGradient gradient (juce::Colour (gradientStart), 0.0f, 0.0f,
-                                   juce::Colour (gradientEnd), (float) width, 0.0f, false);
+    auto gradient = makeBrandGradient ((float) width);
     gradient.multiplyOpacity (0.15f);
 
     g.setGradientFill (gradient);
@@ -15,7 +16,6 @@ void HeroColourTextEditorLAF::drawTextEditorOutline (juce::Graphics& g, int widt
     if (! editor.isEnabled())
         return;
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (gradientStart), 0.0f, 0.0f,
-                                             juce::Colour (gradientEnd), (float) width - 4.0f, 0.0f, false));
+    g.setGradientFill (makeBrandGradient ((float) width - 4.0f));
     g.drawRoundedRectangle (2.0f, 2.0f, (float) width - 4.0f, (float) height - 4.0f, 6.0f, 4.0f);
 }

@@ -13,8 +13,6 @@ public:
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
 
-    static constexpr juce::uint32 gradientStart = 0xffff00bf;
-    static constexpr juce::uint32 gradientEnd   = 0xff2faaff;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (HeroColourTextEditorLAF)

@@ -16,11 +16,6 @@ namespace
 {
     const char* const hotspotTitle = "Wi-Fi Direct Hotspot";
 
-    juce::Font titleFont()
-    {
-        return makeFont (22.0f, "Semibold");
-    }
-
     juce::Colour schemeColour (juce::LookAndFeel_V4::ColourScheme::UIColour which)
     {
         return getActiveColourScheme().getUIColour (which);
@@ -36,7 +31,9 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
       oscTranslator (std::move (midiDevices)),
       midiDeviceSelector (oscTranslator.midiDeviceManager, virtualMidiOutputName)
 {
-    // 1-3: what the last run saved.
+    // What the last run saved: the MIDI outputs it had open (a stored value is parsed only
+    // if it passes the same check as the settings file), the port and whether the
+    // connection settings were shown.
     const auto savedState = properties.getValue ("midiDeviceSettings", {});
 
     if (Application::isSafeXmlText (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
@@ -46,7 +43,8 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     connectionSettingsView.setPortText (normalisePortText (properties.getValue ("portNumber", "9001")));
     connectionSettingsView.setShowSettings (properties.getBoolValue ("connectionSettingsVisible", false));
 
-    // 4-5
+    // The menu bar, and the receiver feeding the translator on its own thread and the
+    // message log on the message thread (skipped lines are reported in the log).
     menuBar = std::make_unique<MenuBar> (commandManager);
     addAndMakeVisible (*menuBar);
 
@@ -55,7 +53,8 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     oscReceiver.registerFormatErrorHandler (messageLog.createInvalidPacketReporter());
     oscReceiver.onMessagesSkipped = [this] (int numSkipped) { messageLog.addLine (OSCLogFormat::notShown (numSkipped)); };
 
-    // 6-9
+    // The instructions box: read-only, wrapped, no caret or scroll bars, filled from the
+    // listening state (nothing is bound yet, so it first shows the failure text).
     setLookAndFeel (&lookAndFeel);
 
     instructionsEditor.setLookAndFeel (&textEditorLookAndFeel);
@@ -75,7 +74,9 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     messageLogLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (messageLogLabel);
 
-    // 10-17
+    // The help buttons, the hotspot row (the switch starts in the hotspot's current state
+    // and falls back to off when switching fails), the log and its Clear button, and the
+    // MIDI output list.
     setUpHelpButton (messageLogHelpButton);
     messageLogHelpButton.setEdgeIndent (0);
     messageLogHelpButton.onClick = [] { showHelpCallout (messageLogHelp); };
@@ -105,7 +106,9 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     midiDeviceSelector.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (midiDeviceSelector);
 
-    // 18-22
+    // The manual connection settings: a new port re-binds the receiver; showing or
+    // hiding them changes the layout. Then the window's size, the first bind, the
+    // five-second address watch and the dark-mode listener.
     connectionSettingsView.setAddressesText (getLocalAddressesText());
     connectionSettingsView.onPortChanged = [this] (int port) { connectOSCReceiver (port); };
     connectionSettingsView.onSettingsToggled = [this] { resized(); };
@@ -255,7 +258,7 @@ void MainComponent::receiverConnected (int port)
 void MainComponent::updateListeningStatus()
 {
     statusLabel.setText (isListening() ? "Listening On" : "Listening Failed", juce::sendNotificationAsync);
-    statusLabel.setFont (titleFont());
+    statusLabel.setFont (makeTitleFont());
     statusLabel.setJustificationType (juce::Justification::centred);
 }
 
@@ -292,7 +295,7 @@ void MainComponent::darkModeSettingChanged()
 //==============================================================================
 int MainComponent::getHotspotTitleWidth() const
 {
-    return (int) std::ceil (titleFont().getStringWidthFloat (hotspotTitle));
+    return (int) std::ceil (makeTitleFont().getStringWidthFloat (hotspotTitle));
 }
 
 int MainComponent::getPanelHeight()
@@ -343,7 +346,7 @@ void MainComponent::resized()
     midiDeviceSelector.setBounds (area.removeFromBottom (100));
     area.removeFromBottom (10);
 
-    messageLogLabel.setFont (titleFont());
+    messageLogLabel.setFont (makeTitleFont());
     const auto headerHeight = (int) (messageLogLabel.getFont().getHeight() + 10.0f);
     auto header = area.removeFromTop (headerHeight);
     messageLogHelpButton.setBounds (header.removeFromRight (25));
@@ -364,8 +367,7 @@ void MainComponent::paint (juce::Graphics& g)
     const auto band = getLocalBounds().withTrimmedTop (juce::jmin (getHeight(), 24)).removeFromTop (38);
 
     if (isListening())
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffff00bf), 0.0f, 0.0f,
-                                                 juce::Colour (0xff2faaff), (float) getWidth(), 0.0f, false));
+        g.setGradientFill (makeBrandGradient ((float) getWidth()));
     else
         g.setColour (juce::Colour (failedColour));
 
@@ -374,7 +376,7 @@ void MainComponent::paint (juce::Graphics& g)
     auto titleArea = hotspotRowBounds;
     titleArea.removeFromLeft (5);
     g.setColour (schemeColour (UI::defaultText));
-    g.setFont (titleFont());
+    g.setFont (makeTitleFont());
     g.drawText (hotspotTitle, titleArea.removeFromLeft (getHotspotTitleWidth()).translated (0, -1),
                 juce::Justification::centredLeft, true);
 }

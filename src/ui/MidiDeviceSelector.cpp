@@ -17,7 +17,7 @@ MidiDeviceSelector::MidiDeviceSelector (MidiDeviceManager& deviceManagerToUse, c
     addAndMakeVisible (*midiOutputsList);
 
     midiOutputLabel = std::make_unique<juce::Label> ("lm", juce::translate ("MIDI Output"));
-    midiOutputLabel->setFont (makeFont (22.0f, "Semibold"));
+    midiOutputLabel->setFont (makeTitleFont());
     midiOutputLabel->setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (*midiOutputLabel);
 
@@ -52,7 +52,7 @@ void MidiDeviceSelector::refresh()
 
 void MidiDeviceSelector::resized()
 {
-    const auto font = makeFont (22.0f, "Semibold");
+    const auto font = makeTitleFont();
     midiOutputLabel->setFont (font);
 
     const auto width = getWidth(), height = getHeight();

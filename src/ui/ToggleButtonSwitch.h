@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ColourSchemes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** An on/off switch: a pill-shaped track, blue when on, with a round white thumb at the
@@ -12,7 +14,7 @@ public:
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    static constexpr juce::uint32 onColour = 0xff2faaff;
+    static constexpr juce::uint32 onColour = brandBlue;
 
 private:
     juce::DropShadow shadow;
