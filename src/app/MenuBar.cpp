@@ -2,7 +2,6 @@
 
 MenuBar::MenuBar (juce::ApplicationCommandManager& commandManagerToUse)
     : juce::MenuBarComponent (nullptr),
-      commandManager (&commandManagerToUse),
       model (commandManagerToUse)
 {
     setModel (&model);

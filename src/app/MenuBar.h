@@ -12,7 +12,6 @@ public:
     kx::MenuBarModel& getKxModel() noexcept   { return model; }
 
 private:
-    [[maybe_unused]] juce::ApplicationCommandManager* commandManager;
     kx::MenuBarModel model;
 
     JUCE_DECLARE_NON_COPYABLE (MenuBar)

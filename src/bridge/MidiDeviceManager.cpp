@@ -7,14 +7,12 @@
 class MidiDeviceManager::CallbackHandler final : public juce::MidiInputCallback
 {
 public:
-    explicit CallbackHandler (MidiDeviceManager& ownerToUse) : owner (ownerToUse) {}
+    CallbackHandler() = default;
 
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
     void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) override {}
 
 private:
-    [[maybe_unused]] MidiDeviceManager& owner;
-
     JUCE_DECLARE_NON_COPYABLE (CallbackHandler)
 };
 
@@ -23,7 +21,7 @@ MidiDeviceManager::MidiDeviceManager() : MidiDeviceManager (nullptr) {}
 MidiDeviceManager::MidiDeviceManager (std::unique_ptr<MidiDeviceSystem> devicesToUse)
     : devices (devicesToUse != nullptr ? std::move (devicesToUse)
                                        : std::make_unique<JuceMidiDeviceSystem>()),
-      callbackHandler (std::make_unique<CallbackHandler> (*this))
+      callbackHandler (std::make_unique<CallbackHandler>())
 {
 }
 

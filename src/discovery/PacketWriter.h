@@ -19,7 +19,6 @@ public:
     const juce::uint8* getData() const noexcept     { return bytes.data(); }
     int getSize() const noexcept                    { return (int) bytes.size(); }
     bool hasOverflowed() const noexcept             { return overflowed; }
-    int getCapacity() const noexcept                { return capacity; }
 
 private:
     bool fits (size_t numBytes) const noexcept;
