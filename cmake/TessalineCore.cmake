@@ -15,6 +15,9 @@ file(GLOB_RECURSE TESSALINE_CORE_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/*.cpp"
     "${PROJECT_SOURCE_DIR}/src/*.h")
 list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*/src/app/Main\\.cpp$")
+# Test doubles live beside what they stand in for, but only tests and benchmarks link them.
+set(TESSALINE_TEST_DOUBLE_SOURCES "${PROJECT_SOURCE_DIR}/src/bridge/InMemoryMidiDeviceSystem.cpp")
+list(REMOVE_ITEM TESSALINE_CORE_SOURCES ${TESSALINE_TEST_DOUBLE_SOURCES})
 
 # Platform code is chosen here, once: FooWindows.cpp on Windows, FooPosix.cpp elsewhere.
 if(WIN32)
@@ -73,6 +76,11 @@ target_compile_definitions(tessaline_core
         JUCE_MODAL_LOOPS_PERMITTED=0)
 
 target_include_directories(tessaline_core PUBLIC "${PROJECT_SOURCE_DIR}/src")
+
+# The in-memory MIDI devices, for the tests, the benchmarks, the fuzz targets and the
+# widget gallery; the program itself never links them.
+add_library(tessaline_test_doubles STATIC EXCLUDE_FROM_ALL ${TESSALINE_TEST_DOUBLE_SOURCES})
+target_link_libraries(tessaline_test_doubles PUBLIC tessaline_core)
 
 foreach(module IN LISTS TESSALINE_JUCE_MODULES)
     target_include_directories(tessaline_core PUBLIC

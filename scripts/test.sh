@@ -10,8 +10,9 @@ scripts/install-deps.sh
 jobs="$(nproc)"
 
 echo "== build and test"
-scripts/build.sh build
-(cd build && ctest --output-on-failure --parallel "$jobs" --timeout 300)
+# Said explicitly: scripts/run.sh builds the same folder without them.
+scripts/build.sh build -DTESSALINE_BUILD_TESTS=ON -DTESSALINE_BUILD_BENCHMARKS=ON
+(cd build && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 300)
 
 if [ "${TESSALINE_QUICK:-0}" = 1 ]; then
     exit 0
@@ -28,13 +29,12 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DTESSALINE_SANITIZE=address,undefined -DTESSALINE_BUILD_BENCHMARKS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/../tests/sanitizers/lsan.supp" \
-    ctest --output-on-failure --parallel "$jobs" --timeout 600)
+    ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600)
 
 echo "== ThreadSanitizer, threaded tests"
 scripts/build.sh build-tsan -DTESSALINE_SANITIZE=thread -DTESSALINE_BUILD_BENCHMARKS=OFF
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../tests/sanitizers/tsan.supp" \
-    ctest --output-on-failure --parallel "$jobs" --timeout 600 \
-          -R 'MidiOutputLock|OSCPeer|OSCTranslator|MidiDeviceManager|OSCLogListBox|MessageThreadHandOff|QuitSignalWatcher|InNamespace')
+    ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 -L threaded)
 
 echo "== fuzz smoke"
 scripts/fuzz.sh smoke

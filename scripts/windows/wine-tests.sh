@@ -41,7 +41,7 @@ wineserver -p
 wineboot -i >/dev/null 2>&1
 
 echo "== Windows tests under Wine"
-(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+(cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 300)
 
 wineserver -k || true
 wineserver -w || true
