@@ -1,5 +1,7 @@
 #include "bridge/OSCLogFormat.h"
 
+#include "bridge/StrictUtf8.h"
+
 #include <limits>
 
 namespace OSCLogFormat
@@ -128,8 +130,13 @@ namespace OSCLogFormat
         else if (argument.isBlob())
         {
             typeName = "blob";
+            // A blob is shown as text only when it is well-formed UTF-8: the framework's
+            // decoding of malformed text can write past its own buffer.
             const auto& blob = argument.getBlob();
-            value = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()), (int) blob.getSize());
+            const auto* bytes = static_cast<const char*> (blob.getData());
+            value = isStrictUtf8 (bytes, blob.getSize())
+                        ? juce::String::fromUTF8 (bytes, (int) blob.getSize())
+                        : "(" + juce::String (blob.getSize()) + " bytes, not UTF-8 text)";
         }
         else
         {

@@ -2,6 +2,7 @@
 // a receive buffer larger than the framework's, and nothing is lost.
 
 #include "bridge/OSCDatagramReceiver.h"
+#include "support/MessageThread.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,21 @@
 
 namespace
 {
+    /** /zqv/midi/cc 1 7 100, the 36 bytes the headset sends for a control change. */
+    juce::MemoryBlock controlChange()
+    {
+        juce::MemoryBlock datagram;
+        datagram.append ("/zqv/midi/cc\0\0\0\0,iii\0\0\0\0", 24);
+
+        for (const juce::uint8 value : { 1, 7, 100 })
+        {
+            datagram.append ("\0\0\0", 3);
+            datagram.append (&value, 1);
+        }
+
+        return datagram;
+    }
+
     /** Counts messages on the receiving thread; the first one holds the thread until
         released, as a stall of the machine would.
     */
@@ -40,14 +56,7 @@ namespace
         // The framework's own receiver asks for 64 KiB, which Linux doubles to 131,072.
         EXPECT_GT (receiver.getReceiveBufferBytes(), 131072);
 
-        // /zqv/midi/cc 1 7 100, the 36 bytes the headset sends for a control change.
-        juce::MemoryBlock datagram;
-        datagram.append ("/zqv/midi/cc\0\0\0\0,iii\0\0\0\0", 24);
-        for (const juce::uint8 value : { 1, 7, 100 })
-        {
-            datagram.append ("\0\0\0", 3);
-            datagram.append (&value, 1);
-        }
+        const auto datagram = controlChange();
         juce::DatagramSocket sender { false };
         const auto port = socket.getBoundPort();
 
@@ -70,5 +79,62 @@ namespace
 
         receiver.disconnect();
         receiver.removeListener (&listener);
+    }
+
+    struct Counting : OSCDatagramReceiver::RealtimeListener, OSCDatagramReceiver::MessageLoopListener
+    {
+        void oscMessageReceived (const juce::OSCMessage&) override
+        {
+            if (auto* thread = juce::Thread::getCurrentThread(); thread != nullptr && thread->getThreadName() == "OSC server")
+                ++realtime;
+            else
+                ++messageLoop;
+        }
+
+        std::atomic<int> realtime { 0 }, messageLoop { 0 };
+    };
+
+    TEST (OSCDatagramReceiver, WhileTheMessageThreadIsHeldTheLogGetsWhatWaitsAndTheRestIsCounted)
+    {
+        juce::DatagramSocket socket { false };
+        ASSERT_TRUE (socket.bindToPort (0, "127.0.0.1"));
+
+        Counting listener;
+        std::atomic<int> skipped { 0 };
+        std::unique_ptr<OSCDatagramReceiver> receiver;
+
+        testsupport::runOnMessageThread ([&]
+        {
+            receiver = std::make_unique<OSCDatagramReceiver>();
+            receiver->addListener (static_cast<OSCDatagramReceiver::RealtimeListener*> (&listener));
+            receiver->addListener (static_cast<OSCDatagramReceiver::MessageLoopListener*> (&listener));
+            receiver->onMessagesSkipped = [&] (int n) { skipped += n; };
+            ASSERT_TRUE (receiver->connectToSocket (socket));
+        });
+
+        juce::WaitableEvent held, release;
+        juce::MessageManager::callAsync ([&] { held.signal(); release.wait (10000); });
+        ASSERT_TRUE (held.wait (5000));
+
+        const auto datagram = controlChange();
+        juce::DatagramSocket sender { false };
+
+        for (int i = 0; i < 300; ++i)
+            sender.write ("127.0.0.1", socket.getBoundPort(), datagram.getData(), (int) datagram.getSize());
+
+        // MIDI does not wait for the log: every datagram reaches the realtime listener
+        // while the message thread is still held.
+        for (int i = 0; i < 500 && listener.realtime.load() < 300; ++i)
+            juce::Thread::sleep (10);
+
+        EXPECT_EQ (listener.realtime.load(), 300);
+        release.signal();
+        juce::Thread::sleep (200);
+        testsupport::drainMessageThread();
+
+        EXPECT_EQ (listener.messageLoop.load(), OSCDatagramReceiver::maxPendingForMessageThread);
+        EXPECT_EQ (skipped.load(), 300 - OSCDatagramReceiver::maxPendingForMessageThread);
+
+        testsupport::runOnMessageThread ([&] { receiver.reset(); });
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -118,7 +119,26 @@ namespace
                        "    - string      a long string value that is not cut",
                        "    - blob        hi",
                        "    - blob        ",
-                       "    - (unknown)   " } }
+                       "    - (unknown)   " } },
+        // Blobs that are not well-formed UTF-8 (overlong, a surrogate, cut short, above
+        // U+10FFFF, a zero byte) are never decoded as text.
+        FormatCase { "BlobsThatAreNotText", [] (OSCLogListBox& l)
+                     {
+                         auto m = message ("/b");
+                         for (const auto* bytes : { "\xc0\xb4", "\xed\xa0\x80", "a\xe2\x82", "\xf5\x80\x80\x80", "\xf0\x82\x82\xac" })
+                             m.addBlob (juce::MemoryBlock (bytes, std::strlen (bytes)));
+                         m.addBlob (juce::MemoryBlock ("a\0b", 3));
+                         m.addBlob (juce::MemoryBlock ("caf\xc3\xa9", 5));
+                         l.addOSCMessage (m);
+                     },
+                     { "- osc message, address = '/b', 7 argument(s)",
+                       "    - blob        (2 bytes, not UTF-8 text)",
+                       "    - blob        (3 bytes, not UTF-8 text)",
+                       "    - blob        (3 bytes, not UTF-8 text)",
+                       "    - blob        (4 bytes, not UTF-8 text)",
+                       "    - blob        (4 bytes, not UTF-8 text)",
+                       "    - blob        (3 bytes, not UTF-8 text)",
+                       juce::String::fromUTF8 ("    - blob        caf\xc3\xa9") } }
     ), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (OSCLogListBox, NestedBundlesIndentByTwoPerLevel)
