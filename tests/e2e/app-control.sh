@@ -8,11 +8,7 @@
 # a work folder with a fresh HOME, starts a private display, and on exit ends what the
 # run left: the program in app_pid, the processes in extra_pids, the display, the folder.
 begin_app_run() {
-    if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
-        echo "run me through tests/netns/run-in-netns.sh" >&2
-        exit 2
-    fi
-
+    require_test_netns
     work=$(mktemp -d)
     export HOME="$work/home"
     mkdir -p "$HOME"
@@ -27,6 +23,35 @@ end_app_run() {
     for pid in "${extra_pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
     stop_xvfb
     rm -rf "$work"
+}
+
+# begin_wine_run TEMPLATE_PREFIX CLOSE_WINDOW: the same for a run of the Windows program
+# under Wine, in a copy of a prepared prefix (so a developer's own prefix is never
+# written). Wine's sockets belong to its wineserver, so the copy gets a server of its
+# own, started by the first wine command, inside the namespace.
+begin_wine_run() {
+    require_test_netns
+    work=$(mktemp -d)
+    app_pid=""
+    trap end_wine_run EXIT
+    cp -a "$1" "$work/prefix" || fail "could not copy the Wine prefix $1"
+    export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;winedbg.exe=d"
+    start_xvfb "$work" "$2" || fail "no display"
+}
+
+end_wine_run() {
+    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
+    wineserver -k 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+
+require_test_netns() {
+    if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
+        echo "run me through tests/netns/run-in-netns.sh" >&2
+        exit 2
+    fi
 }
 
 # fail MESSAGE: reports the failure, with the end of the program's output in
@@ -55,10 +80,12 @@ wait_for_udp_port() {
 
 # close_and_wait PID CLOSE_WINDOW SECONDS: asks the window titled Tessaline to close, as
 # a window manager does (WM_DELETE_WINDOW), and fails unless PID then exits with 0
-# within SECONDS. Prints how long it took.
+# within SECONDS. Prints how long it took. With several copies running, the window is
+# the one PID owns (Wine's windows are found by their title alone).
 close_and_wait() {
     local pid="$1" closer="$2" seconds="$3" window closed_at status=""
-    window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
+    window=$(xdotool search --all --pid "$pid" --name '^Tessaline$' 2>/dev/null | head -1)
+    [ -n "$window" ] || window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
     [ -n "$window" ] || fail "no window titled Tessaline"
 
     closed_at=$(date +%s%N)
@@ -71,6 +98,19 @@ close_and_wait() {
     [ -n "$status" ] || fail "the program did not quit within $seconds s of the close request"
     [ "$status" -eq 0 ] || fail "the program exited with $status"
     echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
+}
+
+# wait_for_own_port PID: prints the first UDP port PID listens on besides discovery's
+# 14001, once there is one (10 s at most; fails otherwise).
+wait_for_own_port() {
+    local port
+    for _ in $(seq 200); do
+        port=$(ss -Hulnp | grep "pid=$1," | awk '{print $4}' | sed 's/.*://' | grep -v '^14001$' | sort -u | head -1)
+        [ -n "$port" ] && { echo "$port"; return 0; }
+        sleep 0.05
+    done
+    echo "FAILED: process $1 did not listen" >&2
+    return 1
 }
 
 # on_the_lan COMMAND...: runs a command on the LAN peer's side of the veth pair (the

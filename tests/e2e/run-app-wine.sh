@@ -16,31 +16,9 @@ set -u
 
 exe="$1"; closer="$2"; probe="$3"; template="$4"; out="$5"
 
-if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
-    echo "run me through tests/netns/run-in-netns.sh" >&2
-    exit 2
-fi
-
 mkdir -p "$out"
-work=$(mktemp -d)
-
-fail() { echo "FAILED: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" | tail -n 40; exit 1; }
-
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
-    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp -a "$template" "$work/prefix" || fail "could not copy the Wine prefix $template"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;winedbg.exe=d"
-
-. "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/app-control.sh"
-start_xvfb "$work" "$closer" || fail "no display"
+begin_wine_run "$template" "$closer"
 
 # Wine's own start-up (its services, the prefix) is part of the time printed.
 wine "$exe" >"$work/app.log" 2>&1 &

@@ -22,27 +22,9 @@ set -u
 
 installer="$1"; earlier="$2"; fake_netsh="$3"; fake_powershell="$4"; closer="$5"; probe="$6"; template="$7"; out="$8"
 
-if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
-    echo "run me through tests/netns/run-in-netns.sh" >&2
-    exit 2
-fi
-
 mkdir -p "$out"
-work=$(mktemp -d)
 . "$(dirname "$0")/app-control.sh"
-
-cleanup() {
-    [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null
-    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp -a "$template" "$work/prefix" || fail "could not copy the Wine prefix $template"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;winedbg.exe=d"
-start_xvfb "$work" "$closer" || fail "no display"
+begin_wine_run "$template" "$closer"
 
 drive_c="$WINEPREFIX/drive_c"
 folder="$drive_c/Program Files/Tessaline"
