@@ -10,6 +10,7 @@ struct InMemoryMidiDeviceSystem::State
     juce::StringArray outputNames, inputNames, failingNames, openOutputs;
     std::vector<SentBlock> sentBlocks;
     BlockListener blockListener;
+    std::function<void()> devicesChanged;
     bool recordsBlocks = true;
     int numOutputOpens = 0;
     int sendsAfterClose = 0;
@@ -108,8 +109,12 @@ std::unique_ptr<InMemoryMidiDeviceSystem> InMemoryMidiDeviceSystem::share() cons
 
 void InMemoryMidiDeviceSystem::addOutput (const juce::String& name)
 {
-    const std::lock_guard<std::mutex> lock (state->mutex);
-    state->outputNames.add (name);
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        state->outputNames.add (name);
+    }
+
+    notifyChange();
 }
 
 void InMemoryMidiDeviceSystem::addInput (const juce::String& name)
@@ -120,8 +125,31 @@ void InMemoryMidiDeviceSystem::addInput (const juce::String& name)
 
 void InMemoryMidiDeviceSystem::removeOutput (const juce::String& name)
 {
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        state->outputNames.remove (state->outputNames.indexOf (name));
+    }
+
+    notifyChange();
+}
+
+void InMemoryMidiDeviceSystem::setDevicesChangedCallback (std::function<void()> callback)
+{
     const std::lock_guard<std::mutex> lock (state->mutex);
-    state->outputNames.remove (state->outputNames.indexOf (name));
+    state->devicesChanged = std::move (callback);
+}
+
+void InMemoryMidiDeviceSystem::notifyChange()
+{
+    std::function<void()> callback;
+
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        callback = state->devicesChanged;
+    }
+
+    if (callback)
+        callback();
 }
 
 void InMemoryMidiDeviceSystem::setFailsToOpen (const juce::String& name, bool shouldFail)

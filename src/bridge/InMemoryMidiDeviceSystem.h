@@ -38,7 +38,7 @@ public:
     void addInput (const juce::String& name);
 
     /** Takes the first output listed under this name off the list, as if it was unplugged.
-        An output already open stays open.
+        An output already open stays open (sends to it still arrive) until it is closed.
     */
     void removeOutput (const juce::String& name);
 
@@ -73,12 +73,16 @@ public:
     std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
                                                 juce::MidiInputCallback* callback) override;
 
+    /** Called, on the thread that added or removed it, after an output is added or removed. */
+    void setDevicesChangedCallback (std::function<void()> callback) override;
+
 private:
     struct State;
     class Output;
     class Input;
 
     explicit InMemoryMidiDeviceSystem (std::shared_ptr<State> sharedState);
+    void notifyChange();
 
     std::shared_ptr<State> state;
 

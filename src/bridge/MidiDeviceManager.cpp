@@ -1,6 +1,7 @@
 #include "bridge/MidiDeviceManager.h"
 
 #include "bridge/JuceMidiDeviceSystem.h"
+#include "bridge/NoteReleasingOutput.h"
 
 // The program makes no use of incoming MIDI; inputs are only ever opened because a
 // stored state named them, and whatever they receive is dropped here.
@@ -16,6 +17,34 @@ private:
     JUCE_DECLARE_NON_COPYABLE (CallbackHandler)
 };
 
+// Watches the system's outputs from the message thread: a light timer (the framework
+// has no device-change notification) and, for a system that has one, its callback.
+class MidiDeviceManager::DeviceWatch final : private juce::Timer,
+                                             private juce::AsyncUpdater
+{
+public:
+    explicit DeviceWatch (MidiDeviceManager& ownerToUse) : owner (ownerToUse)
+    {
+        owner.devices->setDevicesChangedCallback ([this] { triggerAsyncUpdate(); });
+        startTimer (1000);
+    }
+
+    ~DeviceWatch() override
+    {
+        owner.devices->setDevicesChangedCallback (nullptr);
+        stopTimer();
+        cancelPendingUpdate();
+    }
+
+private:
+    void timerCallback() override       { owner.checkDevices(); }
+    void handleAsyncUpdate() override   { owner.checkDevices(); }
+
+    MidiDeviceManager& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (DeviceWatch)
+};
+
 MidiDeviceManager::MidiDeviceManager() : MidiDeviceManager (nullptr) {}
 
 MidiDeviceManager::MidiDeviceManager (std::unique_ptr<MidiDeviceSystem> devicesToUse)
@@ -25,38 +54,66 @@ MidiDeviceManager::MidiDeviceManager (std::unique_ptr<MidiDeviceSystem> devicesT
 {
 }
 
-// No lock: the receiver has stopped delivering to the translator before this runs.
-MidiDeviceManager::~MidiDeviceManager() = default;
+// No lock: the receiver has stopped delivering to the translator before this runs. The
+// outputs close here, releasing their notes, before the system goes.
+MidiDeviceManager::~MidiDeviceManager()
+{
+    deviceWatch.reset();
+    enabledMidiOutputs.clear();
+}
+
+bool MidiDeviceManager::openOutput (const juce::String& name)
+{
+    // Opened outside the lock, which the receiving thread waits on while held.
+    auto output = devices->openOutput (name);
+
+    if (output == nullptr)
+        return false;
+
+    auto releasing = std::make_unique<NoteReleasingOutput> (std::move (output));
+    const juce::ScopedLock sl (midiOutputLock);
+    enabledMidiOutputs.push_back (std::move (releasing));
+    return true;
+}
+
+void MidiDeviceManager::closeOutput (const juce::String& name)
+{
+    const auto found = std::find_if (enabledMidiOutputs.begin(), enabledMidiOutputs.end(),
+                                     [&] (const auto& output) { return output->getName() == name; });
+
+    if (found == enabledMidiOutputs.end())
+        return;
+
+    // The element is moved out and destroyed (its held notes released first) while the
+    // lock is still held, so the sending thread never uses an output that is half closed.
+    const juce::ScopedLock sl (midiOutputLock);
+    auto closing = std::move (*found);
+    enabledMidiOutputs.erase (found);
+    closing.reset();
+}
 
 void MidiDeviceManager::setMidiOutputEnabled (const juce::String& name, bool enabled)
 {
     if (name.isEmpty())
         return;
 
-    const auto found = std::find_if (enabledMidiOutputs.begin(), enabledMidiOutputs.end(),
-                                     [&] (const auto& output) { return output->getName() == name; });
-
-    if (found != enabledMidiOutputs.end())
+    if (enabled)
     {
-        if (enabled)
+        if (isMidiOutputOpen (name))
             return;
 
-        // The element is moved out and destroyed while the lock is still held, so the
-        // sending thread can never use an output that is half closed.
-        const juce::ScopedLock sl (midiOutputLock);
-        auto closing = std::move (*found);
-        enabledMidiOutputs.erase (found);
-        closing.reset();
+        // Switching on takes only if the output opens; the state is rebuilt and the
+        // listeners told either way, so the list shows the outcome.
+        if (openOutput (name))
+            rememberedOutputs.addIfNotAlreadyThere (name);
     }
     else
     {
-        if (! enabled)
+        if (! isMidiOutputEnabled (name))
             return;
 
-        const juce::ScopedLock sl (midiOutputLock);
-
-        if (auto output = devices->openOutput (name))
-            enabledMidiOutputs.push_back (std::move (output));
+        rememberedOutputs.removeString (name);
+        closeOutput (name);
     }
 
     updateXml();
@@ -65,8 +122,67 @@ void MidiDeviceManager::setMidiOutputEnabled (const juce::String& name, bool ena
 
 bool MidiDeviceManager::isMidiOutputEnabled (const juce::String& name) const
 {
+    return rememberedOutputs.contains (name) || isMidiOutputOpen (name);
+}
+
+bool MidiDeviceManager::isMidiOutputOpen (const juce::String& name) const
+{
     return std::any_of (enabledMidiOutputs.begin(), enabledMidiOutputs.end(),
                         [&] (const auto& output) { return output->getName() == name; });
+}
+
+juce::StringArray MidiDeviceManager::getAbsentRememberedOutputs() const
+{
+    const auto listed = devices->getOutputNames();
+    juce::StringArray absent;
+
+    for (const auto& name : rememberedOutputs)
+        if (! listed.contains (name))
+            absent.add (name);
+
+    return absent;
+}
+
+void MidiDeviceManager::startWatchingDevices()
+{
+    lastListedOutputs = devices->getOutputNames();
+
+    if (deviceWatch == nullptr)
+        deviceWatch = std::make_unique<DeviceWatch> (*this);
+}
+
+void MidiDeviceManager::checkDevices()
+{
+    auto listed = devices->getOutputNames();
+
+    if (listed == lastListedOutputs)
+        return;
+
+    lastListedOutputs = std::move (listed);
+
+    juce::StringArray gone;
+
+    for (const auto& output : enabledMidiOutputs)
+        if (! lastListedOutputs.contains (output->getName()))
+            gone.add (output->getName());
+
+    for (const auto& name : gone)
+        closeOutput (name);
+
+    for (const auto& name : rememberedOutputs)
+        if (lastListedOutputs.contains (name) && ! isMidiOutputOpen (name))
+            openOutput (name);
+
+    updateXml();
+    sendChangeMessage();
+}
+
+void MidiDeviceManager::releaseHeldNotes()
+{
+    const juce::ScopedLock sl (midiOutputLock);
+
+    for (auto& output : enabledMidiOutputs)
+        static_cast<NoteReleasingOutput&> (*output).releaseHeldNotes();
 }
 
 void MidiDeviceManager::setMidiInputEnabled (const juce::String& name, bool enabled)
@@ -117,8 +233,9 @@ void MidiDeviceManager::updateXml()
                 lastExplicitSettings->createNewChildElement ("MIDIINPUT")->setAttribute ("name", remembered);
     }
 
-    for (const auto& output : enabledMidiOutputs)
-        lastExplicitSettings->createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", output->getName());
+    // Every output switched on, open or absent now, in the order it was switched on.
+    for (const auto& name : rememberedOutputs)
+        lastExplicitSettings->createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", name);
 }
 
 namespace
@@ -156,8 +273,38 @@ void MidiDeviceManager::initialiseFromXml (const juce::XmlElement& xml)
     for (const auto& name : devices->getInputNames())
         setMidiInputEnabled (name, midiInsFromXml.contains (name));
 
+    // Every stored output is switched on, in the stored order. One whose device is absent
+    // or busy stays switched on (its program may start later) and opens when the system's
+    // list next changes; a stored state naming thousands of absent ones is not a
+    // musician's, so beyond maxRememberedOutputs only the listed ones are kept.
+    const auto listed = devices->getOutputNames();
+    juce::StringArray toSwitchOn;
+
     for (const auto& name : outputNames)
-        setMidiOutputEnabled (name, true);
+        if (name.isNotEmpty() && listed.contains (name) && ! isMidiOutputEnabled (name))
+            toSwitchOn.addIfNotAlreadyThere (name);
+
+    for (const auto& name : outputNames)
+        if (name.isNotEmpty() && ! listed.contains (name) && ! isMidiOutputEnabled (name)
+             && rememberedOutputs.size() + toSwitchOn.size() < maxRememberedOutputs)
+            toSwitchOn.addIfNotAlreadyThere (name);
+
+    const auto changed = ! toSwitchOn.isEmpty();
+
+    for (const auto& name : outputNames)
+    {
+        if (toSwitchOn.contains (name) && ! rememberedOutputs.contains (name))
+        {
+            openOutput (name);
+            rememberedOutputs.add (name);
+        }
+    }
+
+    if (changed)
+    {
+        updateXml();
+        sendChangeMessage();
+    }
 }
 
 std::unique_ptr<juce::XmlElement> MidiDeviceManager::createStateXml() const

@@ -10,8 +10,17 @@
 /** Owns the MIDI outputs the user switched on, and the lock that lets the OSC
     receiver's thread send to them while the message thread switches them.
 
-    It also keeps the saved-state element (a DEVICESETUP element listing what is open),
-    rebuilt after every change, and broadcasts a change message after every change.
+    An output the user switched on is remembered until it is switched off: while its
+    device is absent (unplugged, or its program not started yet) it stays in the saved
+    state, and it opens as soon as the device is listed again. Once watching, the
+    manager looks at the system's list about once a second (and at once when the system
+    says it changed): it closes outputs whose device went away and opens remembered ones
+    that came back. Every output is a NoteReleasingOutput, so closing it never leaves a
+    note hanging.
+
+    It also keeps the saved-state element (a DEVICESETUP element listing what is
+    remembered), rebuilt after every change, and broadcasts a change message after every
+    change, the system's list included.
 
     Everything here runs on the message thread, except that the translator reads
     enabledMidiOutputs from the receiver's thread while holding midiOutputLock.
@@ -27,9 +36,36 @@ public:
 
     ~MidiDeviceManager() override;
 
-    /** Opens (enabled) or closes the output of that exact name. */
+    /** Switches the output of that exact name on (opens and remembers it; an output that
+        does not open is not switched on) or off (closes it if open, and forgets it).
+    */
     void setMidiOutputEnabled (const juce::String& name, bool enabled);
+
+    /** Whether the output is switched on: open, or remembered while its device is absent. */
     bool isMidiOutputEnabled (const juce::String& name) const;
+
+    /** Whether the output is open now. */
+    bool isMidiOutputOpen (const juce::String& name) const;
+
+    /** The outputs switched on whose device is not listed now, in the order remembered. */
+    juce::StringArray getAbsentRememberedOutputs() const;
+
+    /** Starts watching the system's outputs: about once a second on the message thread,
+        and whenever the system says they changed.
+    */
+    void startWatchingDevices();
+
+    /** Compares the system's list with the last one seen; if it changed, closes the
+        outputs whose device is gone, opens the remembered ones that are listed again,
+        and sends a change message. The watch calls it; tests may call it directly.
+    */
+    void checkDevices();
+
+    /** Sends note-offs for the notes still on, on every open output. */
+    void releaseHeldNotes();
+
+    /** How many absent outputs a restored state may keep switched on. */
+    static constexpr int maxRememberedOutputs = 32;
 
     /** Only the state restore uses these: the program offers no choice of inputs. */
     void setMidiInputEnabled (const juce::String& name, bool enabled);
@@ -38,7 +74,9 @@ public:
     /** Rebuilds the saved-state element from what is open now. */
     void updateXml();
 
-    /** Restores from a stored element: reopens the listed outputs that are present. */
+    /** Restores from a stored element: switches on every output it lists, opening those
+        that are present; the others stay remembered until their device appears.
+    */
     void initialiseFromXml (const juce::XmlElement& xml);
 
     /** A copy of the saved-state element, or null if nothing was ever restored or switched. */
@@ -49,11 +87,18 @@ public:
 
 private:
     class CallbackHandler;
+    class DeviceWatch;
+
+    /** Opens the output and adds it to the open ones; false if it did not open. */
+    bool openOutput (const juce::String& name);
+    void closeOutput (const juce::String& name);
 
     std::unique_ptr<MidiDeviceSystem> devices;   // declared first so it outlives every device it opened
     std::unique_ptr<juce::XmlElement> lastExplicitSettings;
     std::unique_ptr<CallbackHandler> callbackHandler;
+    std::unique_ptr<DeviceWatch> deviceWatch;
     juce::StringArray midiInsFromXml;
+    juce::StringArray rememberedOutputs, lastListedOutputs;
     std::vector<std::unique_ptr<MidiInputDevice>> enabledMidiInputs;
 
 public:

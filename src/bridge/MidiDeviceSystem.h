@@ -5,6 +5,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <functional>
 #include <memory>
 
 /** The system's MIDI devices as the MIDI device manager sees them.
@@ -29,4 +30,9 @@ public:
     /** Opens the input with this identifier (not yet started), or returns null. */
     virtual std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
                                                         juce::MidiInputCallback* callback) = 0;
+
+    /** A system that can tell when its devices change calls this (on any thread) then;
+        the operating system's, through the framework, cannot, and is watched instead.
+    */
+    virtual void setDevicesChangedCallback (std::function<void()>) {}
 };

@@ -50,18 +50,12 @@ ConnectionSettingsView::ConnectionSettingsView()
     titleLabel.setText ("Manual VR Connection Settings", juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::topLeft);
 
-    const bool dark = isDarkModeActive();
-    setUpImageButton (showButton,
-                      dark ? BinaryData::icon_arrow_right_dark_png : BinaryData::icon_arrow_right_light_png,
-                      dark ? BinaryData::icon_arrow_right_dark_pngSize : BinaryData::icon_arrow_right_light_pngSize,
-                      dark ? BinaryData::icon_arrow_down_dark_png : BinaryData::icon_arrow_down_light_png,
-                      dark ? BinaryData::icon_arrow_down_dark_pngSize : BinaryData::icon_arrow_down_light_pngSize);
+    setUpModeImages();
     showButton.setEdgeIndent (0);
     showButton.setClickingTogglesState (true);
     showButton.setToggleState (false, juce::dontSendNotification);
     showButton.onClick = [this] { setShowSettings (showButton.getToggleState()); };
 
-    setUpHelpButton (helpButton);
     helpButton.setEdgeIndent (0);
     helpButton.onClick = [] { showHelpCallout (manualConnectionHelp); };
 
@@ -105,6 +99,25 @@ ConnectionSettingsView::ConnectionSettingsView()
 }
 
 ConnectionSettingsView::~ConnectionSettingsView() = default;
+
+void ConnectionSettingsView::setUpModeImages()
+{
+    const bool dark = isDarkModeActive();
+    setUpImageButton (showButton,
+                      dark ? BinaryData::icon_arrow_right_dark_png : BinaryData::icon_arrow_right_light_png,
+                      dark ? BinaryData::icon_arrow_right_dark_pngSize : BinaryData::icon_arrow_right_light_pngSize,
+                      dark ? BinaryData::icon_arrow_down_dark_png : BinaryData::icon_arrow_down_light_png,
+                      dark ? BinaryData::icon_arrow_down_dark_pngSize : BinaryData::icon_arrow_down_light_pngSize);
+    setUpHelpButton (helpButton);
+}
+
+void ConnectionSettingsView::followDarkMode()
+{
+    setUpModeImages();
+    // A text editor keeps the colour its text was written in.
+    ipAddressesEditor.applyColourToAllText (ipAddressesEditor.findColour (juce::TextEditor::textColourId), true);
+    repaint();
+}
 
 void ConnectionSettingsView::setAddressesText (const juce::String& text)
 {

@@ -39,6 +39,9 @@ public:
     juce::String getPortText() const    { return portValueLabel.getText(); }
 
     void setShowSettings (bool shown);
+
+    /** Takes the images and text colours of the mode the system is in now. */
+    void followDarkMode();
     bool areSettingsShown() const noexcept  { return settingsShown; }
 
     std::function<void (int)> onPortChanged;
@@ -54,6 +57,8 @@ public:
     juce::Label& getPortValueLabel() noexcept               { return portValueLabel; }
 
 private:
+    void setUpModeImages();
+
     /** The address and port components, shown only while the settings are expanded. */
     std::array<juce::Component*, 4> bodyComponents() noexcept
     {

@@ -6,7 +6,13 @@
 LookAndFeelKX::LookAndFeelKX()
 {
     useProgramTypeface();
-    setColourScheme (isDarkModeActive() ? darkColourScheme : lightColourScheme);
+    followDarkMode();
+}
+
+void LookAndFeelKX::followDarkMode()
+{
+    // Setting a scheme sets every colour, so the program's own come after it.
+    setColourScheme (getActiveColourScheme());
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0x00ffffff));
 }
 

@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The program's look and feel: the colour scheme of the system's mode at construction,
+/** The program's look and feel: the colour scheme of the system's mode (at construction
+    and at each followDarkMode),
     rounded tick boxes and text editors, flat popup menus, and a field look for the
     editable label. Custom painting elsewhere takes its colours from getActiveColourScheme.
 */
@@ -10,6 +11,9 @@ class LookAndFeelKX : public juce::LookAndFeel_V4
 {
 public:
     LookAndFeelKX();
+
+    /** Takes the colour scheme of the mode the system is in now. */
+    void followDarkMode();
 
     juce::Path getTickShape (float height) override;
 

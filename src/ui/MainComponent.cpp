@@ -105,6 +105,7 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
 
     midiDeviceSelector.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (midiDeviceSelector);
+    oscTranslator.midiDeviceManager.startWatchingDevices();
 
     // The manual connection settings: a new port re-binds the receiver; showing or
     // hiding them changes the layout. Then the window's size, the first bind, the
@@ -189,6 +190,8 @@ bool MainComponent::bindReceiver (int port)
 void MainComponent::connectOSCReceiver (int port)
 {
     oscReceiver.disconnect();
+    // The note-offs of notes playing now would arrive on the old port, if at all.
+    oscTranslator.midiDeviceManager.releaseHeldNotes();
     receiverSocket.reset();
     listeningPort = -1;
 
@@ -288,8 +291,22 @@ void MainComponent::oscBundleReceived (const juce::OSCBundle& bundle)
 
 void MainComponent::darkModeSettingChanged()
 {
+    followDarkMode();
+}
+
+void MainComponent::followDarkMode()
+{
+    // The schemes' colours live in the looks and feels, images and text colours in the
+    // components that hold them: each is set again, then everything is repainted.
+    lookAndFeel.followDarkMode();
+    textEditorLookAndFeel.followDarkMode();
+    setUpHelpButton (messageLogHelpButton);
+    setUpHelpButton (hotspotHelpButton);
+    midiDeviceSelector.followDarkMode();
+    connectionSettingsView.followDarkMode();
+    showConnectionState();
+    sendLookAndFeelChange();
     repaint();
-    clearButton.repaint();
 }
 
 //==============================================================================

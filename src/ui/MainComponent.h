@@ -48,6 +48,11 @@ public:
     */
     void saveSettings();
 
+    /** Takes the colours and images of the mode the system is in now, everywhere in the
+        window, as when the system switches between dark and light mode.
+    */
+    void followDarkMode();
+
     /** The machine's IPv4 addresses other than 127.0.0.1, joined with CR LF. */
     static juce::String getLocalAddressesText();
 

@@ -9,6 +9,11 @@ juce::String MidiDeviceSelector::aliasRowName()
     return juce::translate ("Virtual MIDI Output (to DAW)");
 }
 
+juce::String MidiDeviceSelector::notConnectedSuffix()
+{
+    return juce::translate (" (not connected)");
+}
+
 MidiDeviceSelector::MidiDeviceSelector (MidiDeviceManager& deviceManagerToUse, const juce::String& virtualOutputNameToUse)
     : deviceManager (deviceManagerToUse),
       virtualOutputName (virtualOutputNameToUse)
@@ -45,6 +50,13 @@ void MidiDeviceSelector::changeListenerCallback (juce::ChangeBroadcaster*)
     resized();
 }
 
+void MidiDeviceSelector::followDarkMode()
+{
+    setUpHelpButton (*midiOutputHelpButton);
+    midiOutputsList->repaint();
+    repaint();
+}
+
 void MidiDeviceSelector::refresh()
 {
     midiOutputsList->refreshItems();
@@ -70,9 +82,9 @@ MidiDeviceSelector::MidiOutputSelectorComponentListBox::MidiOutputSelectorCompon
                                                                                             const juce::String& virtualOutputNameToUse)
     : juce::ListBox ({}, nullptr),
       deviceManager (deviceManagerToUse),
-      virtualOutputName (virtualOutputNameToUse),
-      items (deviceManagerToUse.getOutputNames())
+      virtualOutputName (virtualOutputNameToUse)
 {
+    refreshItems();
     setModel (this);
     setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
 }
@@ -81,7 +93,10 @@ MidiDeviceSelector::MidiOutputSelectorComponentListBox::~MidiOutputSelectorCompo
 
 void MidiDeviceSelector::MidiOutputSelectorComponentListBox::refreshItems()
 {
+    // The system's outputs, then those switched on whose device is absent now.
     items = deviceManager.getOutputNames();
+    numListedItems = items.size();
+    items.addArray (deviceManager.getAbsentRememberedOutputs());
     updateContent();
     repaint();
 }
@@ -131,11 +146,13 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paintListBoxItem (i
     getLookAndFeel().drawTickBox (g, *this, (float) getTickX() - tickSize, ((float) height - tickSize) * 0.5f,
                                   tickSize, tickSize, ticked, true, true, false);
 
+    const auto absent = row >= numListedItems;
     g.setFont (makeFont (18.0f, "Regular"));
-    g.setColour (findColour (juce::ListBox::textColourId, true));
+    g.setColour (findColour (juce::ListBox::textColourId, true).withMultipliedAlpha (absent ? 0.5f : 1.0f));
 
     const auto left = juce::jmin (width, (int) ((float) height * 0.5f + (float) getTickX()));
-    g.drawText (items[row], juce::Rectangle<float> ((float) left, -1.0f, (float) (width - left), (float) height),
+    g.drawText (absent ? items[row] + notConnectedSuffix() : items[row],
+                juce::Rectangle<float> ((float) left, -1.0f, (float) (width - left), (float) height),
                 juce::Justification::centredLeft, true);
 }
 

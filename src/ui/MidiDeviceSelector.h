@@ -19,12 +19,18 @@ public:
 
     void resized() override;
 
+    /** Takes the help image of the mode the system is in now, and repaints. */
+    void followDarkMode();
+
     MidiOutputSelectorComponentListBox& getList() noexcept  { return *midiOutputsList; }
     juce::Label& getHeading() noexcept                       { return *midiOutputLabel; }
     juce::DrawableButton& getHelpButton() noexcept           { return *midiOutputHelpButton; }
 
     /** The name shown for a device that stands for the program's virtual output. */
     static juce::String aliasRowName();
+
+    /** Follows the name of an output that is switched on while its device is absent. */
+    static juce::String notConnectedSuffix();
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -61,10 +67,12 @@ public:
     void flipEnablement (int row);
     int getTickX() const;
 
-    /** Re-reads the system's outputs and repaints. */
+    /** Re-reads the system's outputs (and the absent ones switched on) and repaints. */
     void refreshItems();
 
+    /** The rows' names: the system's outputs, then the absent ones switched on. */
     const juce::StringArray& getItems() const noexcept   { return items; }
+    int getNumListedItems() const noexcept               { return numListedItems; }
 
 private:
     juce::String keyNameForRow (int row) const;
@@ -72,6 +80,7 @@ private:
     MidiDeviceManager& deviceManager;
     const juce::String virtualOutputName;
     juce::StringArray items;
+    int numListedItems = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MidiOutputSelectorComponentListBox)
 };

@@ -47,11 +47,11 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Cases, MidiDeviceStateRestore, ::testing::Values (
         RestoreCase { "BothPresent", { "B", "A" }, {}, storedAB, { "A", "B" }, storedAB },
-        RestoreCase { "OnlyBPresent", { "B" }, {}, storedAB, { "B" },
-                      "<DEVICESETUP><MIDIOUTPUT name=\"B\"/></DEVICESETUP>" },
-        RestoreCase { "NeitherPresent", { "C" }, {}, storedAB, {}, "<DEVICESETUP/>" },
+        // Absent outputs stay switched on, in their order, and open when they appear.
+        RestoreCase { "OnlyBPresent", { "B" }, {}, storedAB, { "B" }, storedAB },
+        RestoreCase { "NeitherPresent", { "C" }, {}, storedAB, {}, storedAB },
         RestoreCase { "OtherLetterCase", { "Loop" }, {}, "<DEVICESETUP><MIDIOUTPUT name=\"LOOP\"/></DEVICESETUP>",
-                      {}, "<DEVICESETUP/>" },
+                      {}, "<DEVICESETUP><MIDIOUTPUT name=\"LOOP\"/></DEVICESETUP>" },
         RestoreCase { "LowerCaseTags", { "A" }, {}, "<devicesetup><midioutput name=\"A\"/></devicesetup>",
                       { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
         RestoreCase { "DuplicateName", { "A" }, {}, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",

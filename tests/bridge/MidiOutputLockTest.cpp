@@ -68,7 +68,8 @@ namespace
         for (const auto& block : blocks)
         {
             const auto bytes = testsupport::hex (block.bytes);
-            ASSERT_TRUE (bytes == "90 3C 7F" || bytes == "B0 01 01 B0 02 02") << bytes;
+            // Or, as an output closes, the note-off that releases the note it left on.
+            ASSERT_TRUE (bytes == "90 3C 7F" || bytes == "B0 01 01 B0 02 02" || bytes == "80 3C 00") << bytes;
         }
     }
 }

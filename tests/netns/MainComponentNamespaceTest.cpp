@@ -6,6 +6,7 @@
 #include "bridge/InMemoryMidiDeviceSystem.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
+#include "support/Pixels.h"
 #include "ui/MainComponent.h"
 
 #include <atomic>
@@ -440,7 +441,46 @@ namespace
         EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "B" });
         f.destroy();
 
+        // As many absent outputs as a state may keep, and the present one, in stored order.
         juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
-        EXPECT_EQ (saved.getValue ("midiDeviceSettings"), "<DEVICESETUP><MIDIOUTPUT name=\"B\"/></DEVICESETUP>");
+        const auto kept = juce::parseXML (saved.getValue ("midiDeviceSettings"));
+        ASSERT_NE (kept, nullptr);
+        ASSERT_EQ (kept->getNumChildElements(), MidiDeviceManager::maxRememberedOutputs);
+        EXPECT_EQ (kept->getChildElement (0)->getStringAttribute ("name"), "Absent device 0");
+        EXPECT_EQ (kept->getChildElement (MidiDeviceManager::maxRememberedOutputs - 1)->getStringAttribute ("name"), "B");
+    }
+
+    TEST (MainComponentInNamespace, ADarkModeSwitchWhileRunningRecoloursTheFrameworkDrawnTexts)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        testsupport::ScopedDarkMode light (false);
+        f.create();
+
+        const auto textColours = [&]
+        {
+            juce::Array<juce::Colour> colours;
+            runOnMessageThread ([&]
+            {
+                auto& c = *f.component;
+                for (auto* label : { &c.getMessageLogLabel(), &c.getMidiDeviceSelector().getHeading(),
+                                     &c.getConnectionSettingsView().getTitleLabel(),
+                                     &c.getConnectionSettingsView().getAddressesLabel() })
+                    colours.add (label->findColour (juce::Label::textColourId));
+                colours.add (c.getMidiDeviceSelector().getList().findColour (juce::ListBox::textColourId));
+            });
+            return colours;
+        };
+
+        for (const auto& colour : textColours())
+            EXPECT_EQ (colour, lightColourScheme.getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
+
+        testsupport::ScopedDarkMode dark (true);
+        runOnMessageThread ([&] { f.component->followDarkMode(); });
+
+        for (const auto& colour : textColours())
+            EXPECT_EQ (colour, darkColourScheme.getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
+
+        f.destroy();
     }
 }

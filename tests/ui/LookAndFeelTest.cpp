@@ -40,6 +40,27 @@ namespace
         }
     }
 
+    TEST (LookAndFeelKX, FollowsASwitchOfTheSystemsModeWhileRunning)
+    {
+        // The framework draws labels and list text from the look and feel's colours.
+        for (const auto startDark : { false, true })
+        {
+            ScopedDarkMode before (startDark);
+            LookAndFeelKX lookAndFeel;
+            const auto oldText = lookAndFeel.findColour (juce::Label::textColourId);
+
+            ScopedDarkMode after (! startDark);
+            lookAndFeel.followDarkMode();
+            const auto scheme = ! startDark ? darkColourScheme : lightColourScheme;
+
+            EXPECT_NE (lookAndFeel.findColour (juce::Label::textColourId), oldText);
+            EXPECT_EQ (lookAndFeel.findColour (juce::Label::textColourId), scheme.getUIColour (UI::defaultText));
+            EXPECT_EQ (lookAndFeel.findColour (juce::ListBox::textColourId), scheme.getUIColour (UI::defaultText));
+            EXPECT_EQ (lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId), scheme.getUIColour (UI::windowBackground));
+            EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0x00ffffff));
+        }
+    }
+
     TEST (LookAndFeelKX, TickBoxShowsAFilledRoundedSquareInsetByTwo)
     {
         runOnMessageThread ([]

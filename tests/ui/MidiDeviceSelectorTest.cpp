@@ -135,6 +135,33 @@ namespace
         EXPECT_EQ (rowsAfter, 2);
     }
 
+    TEST (MidiDeviceSelector, AnOutputSwitchedOnWhileAbsentIsListedTickedAndUntickingForgetsIt)
+    {
+        SelectorFixture f ({ "Port A" });
+        f.act ([&] { f.devices->manager->initialiseFromXml (*juce::parseXML ("<DEVICESETUP><MIDIOUTPUT name=\"Loop\"/></DEVICESETUP>")); });
+
+        juce::StringArray items;
+        int listed = 0;
+        runOnMessageThread ([&] { items = f.list().getItems(); listed = f.list().getNumListedItems(); });
+        EXPECT_EQ (items, (juce::StringArray { "Port A", "Loop" }));
+        EXPECT_EQ (listed, 1);
+        EXPECT_TRUE (f.rowLooksTicked (1));
+
+        // Its device appears: the row moves up among the system's outputs, still ticked.
+        f.act ([&] { f.devices->devices->addOutput ("Loop"); f.devices->manager->checkDevices(); });
+        runOnMessageThread ([&] { items = f.list().getItems(); listed = f.list().getNumListedItems(); });
+        EXPECT_EQ (items, (juce::StringArray { "Port A", "Loop" }));
+        EXPECT_EQ (listed, 2);
+        EXPECT_TRUE (f.rowLooksTicked (1));
+
+        // It vanishes again, then the user unticks it: it is forgotten and its row goes.
+        f.act ([&] { f.devices->devices->removeOutput ("Loop"); f.devices->manager->checkDevices(); });
+        f.act ([&] { f.list().clickedAt (1, 5); });
+        runOnMessageThread ([&] { items = f.list().getItems(); });
+        EXPECT_EQ (items, juce::StringArray { "Port A" });
+        EXPECT_FALSE (f.devices->manager->isMidiOutputEnabled ("Loop"));
+    }
+
     TEST (MidiDeviceSelector, WithoutOutputsSaysSoInGrey)
     {
         SelectorFixture f ({});

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "bridge/MidiOutputDevice.h"
+
+#include <bitset>
+#include <memory>
+
+/** An open MIDI output that remembers which notes it has left on, so that they can be
+    released: when it is closed (switched off, its device gone, the program quitting)
+    it first sends a note-off for every note still on, and releaseHeldNotes does the
+    same while it stays open (the receiver is re-bound and the headset's note-offs would
+    go elsewhere). Nothing extra is sent in normal play.
+
+    The table is fixed (16 channels x 128 notes), so sending allocates nothing. Like the
+    output it wraps, it is used by one thread at a time, under the MIDI output lock.
+*/
+class NoteReleasingOutput final : public MidiOutputDevice
+{
+public:
+    explicit NoteReleasingOutput (std::unique_ptr<MidiOutputDevice> output);
+    ~NoteReleasingOutput() override;
+
+    juce::String getName() const override;
+    void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override;
+
+    /** Sends a note-off for every note on, as one block, and forgets them. */
+    void releaseHeldNotes();
+
+    int getNumHeldNotes() const noexcept   { return (int) notesOn.count(); }
+
+private:
+    std::unique_ptr<MidiOutputDevice> output;
+    std::bitset<16 * 128> notesOn;
+
+    JUCE_DECLARE_NON_COPYABLE (NoteReleasingOutput)
+};
