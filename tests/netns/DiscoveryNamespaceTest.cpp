@@ -170,21 +170,15 @@ namespace
     {
         TESSALINE_REQUIRE_TEST_NETNS();
 
-        // A socket without address reuse holds the port against every later bind.
-        const int holder = ::socket (AF_INET, SOCK_DGRAM, 0);
-        ASSERT_GE (holder, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons (14001);
-        address.sin_addr.s_addr = htonl (INADDR_ANY);
-        ASSERT_EQ (::bind (holder, (sockaddr*) &address, sizeof (address)), 0);
+        testsupport::PortHolder holder (14001);
+        ASSERT_TRUE (holder.held);
 
         UEPseudoLANGameServer server;
         EXPECT_FALSE (server.isSocketBound());
         EXPECT_FALSE (server.setRunning (true));
         EXPECT_FALSE (server.isThreadRunning());
 
-        ::close (holder);
+        holder.release();
 
         EXPECT_TRUE (server.setRunning (true));
         EXPECT_TRUE (server.isSocketBound());

@@ -22,25 +22,6 @@ using testsupport::runOnMessageThread;
 
 namespace
 {
-    /** Holds a UDP port without address reuse, as another program would. */
-    struct PortHolder
-    {
-        explicit PortHolder (int port)
-        {
-            handle = ::socket (AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in address {};
-            address.sin_family = AF_INET;
-            address.sin_port = htons ((uint16_t) port);
-            address.sin_addr.s_addr = htonl (INADDR_ANY);
-            held = handle >= 0 && ::bind (handle, (sockaddr*) &address, sizeof (address)) == 0;
-        }
-
-        ~PortHolder() { if (handle >= 0) ::close (handle); }
-
-        int handle = -1;
-        bool held = false;
-    };
-
     /** A main component over in-memory MIDI outputs "A" and "B", a settings file in a
         temporary folder, and fake system tools (no hotspot, no Wi-Fi name).
     */
@@ -122,6 +103,21 @@ namespace
                  c.getInstructionsEditor().getBounds(), c.getMessageLogLabel().getBounds() };
     }
 
+    /** What the window shows about the connection, read in one go on the message thread. */
+    struct Connection
+    {
+        juce::String status, portText, instructions;
+        int listeningPort = 0, bindings = 0;
+        bool discoveryRunning = false, highlighted = false;
+    };
+
+    Connection connectionOf (MainComponent& c)
+    {
+        return { c.getStatusText(), c.getConnectionSettingsView().getPortText(), c.getInstructionsText(),
+                 c.getListeningPort(), c.getNumReceiverBindings(), c.isDiscoveryRunning(),
+                 c.isInstructionsEditorHighlighted() };
+    }
+
     TEST (MainComponentInNamespace, LayoutAt400By650HiddenAndShown)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
@@ -173,34 +169,33 @@ namespace
         MainFixture f;
         f.create();
 
-        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getStatusText(); }), "Listening On");
-        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getPortText(); }), "9001");
-        EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); }), 9001);
-        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.isDiscoveryRunning(); }));
-        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.isInstructionsEditorHighlighted(); }));
-        EXPECT_TRUE (f.read<juce::String> ([] (MainComponent& c) { return c.getInstructionsText(); })
-                        .startsWith ("1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to."));
+        const auto c = f.read<Connection> (connectionOf);
+        EXPECT_EQ (c.status, "Listening On");
+        EXPECT_EQ (c.portText, "9001");
+        EXPECT_EQ (c.listeningPort, 9001);
+        EXPECT_TRUE (c.discoveryRunning);
+        EXPECT_TRUE (c.highlighted);
+        EXPECT_TRUE (c.instructions.startsWith ("1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to."));
     }
 
     TEST (MainComponentInNamespace, BusyPortFallsBackToOneTheSystemPicksWhichIsSaved)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
-        PortHolder holder (9001);
+        testsupport::PortHolder holder (9001);
         ASSERT_TRUE (holder.held);
 
         MainFixture f;
         f.create();
 
-        const auto port = f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); });
-        EXPECT_NE (port, 9001);
-        EXPECT_GT (port, 0);
-        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getStatusText(); }), "Listening On");
-        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getPortText(); }),
-                   juce::String (port));
+        const auto c = f.read<Connection> (connectionOf);
+        EXPECT_NE (c.listeningPort, 9001);
+        EXPECT_GT (c.listeningPort, 0);
+        EXPECT_EQ (c.status, "Listening On");
+        EXPECT_EQ (c.portText, juce::String (c.listeningPort));
 
         f.destroy();
         juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
-        EXPECT_EQ (saved.getValue ("portNumber"), juce::String (port));
+        EXPECT_EQ (saved.getValue ("portNumber"), juce::String (c.listeningPort));
     }
 
     TEST (MainComponentInNamespace, PortsOutsideTheRangeAreNotTried)
@@ -213,40 +208,38 @@ namespace
         {
             runOnMessageThread ([&] { f.component->connectOSCReceiver (port); });
 
-            EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getStatusText(); }), "Listening Failed") << port;
-            EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); }), -1) << port;
-            EXPECT_FALSE (f.read<bool> ([] (MainComponent& c) { return c.isDiscoveryRunning(); })) << port;
-            EXPECT_FALSE (f.read<bool> ([] (MainComponent& c) { return c.isInstructionsEditorHighlighted(); })) << port;
-            EXPECT_TRUE (f.read<juce::String> ([] (MainComponent& c) { return c.getInstructionsText(); })
-                            .startsWith ("Failed to listen on UDP port " + juce::String (port) + ".")) << port;
+            const auto c = f.read<Connection> (connectionOf);
+            EXPECT_EQ (c.status, "Listening Failed") << port;
+            EXPECT_EQ (c.listeningPort, -1) << port;
+            EXPECT_FALSE (c.discoveryRunning) << port;
+            EXPECT_FALSE (c.highlighted) << port;
+            EXPECT_TRUE (c.instructions.startsWith ("Failed to listen on UDP port " + juce::String (port) + ".")) << port;
         }
     }
 
     TEST (MainComponentInNamespace, DiscoveryPortHeldShowsTheFailureUntilTheWatchTakesTheFreedPort)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
-        PortHolder holder (14001);
+        testsupport::PortHolder holder (14001);
         ASSERT_TRUE (holder.held);
 
         MainFixture f;
         f.create();
 
-        EXPECT_EQ (f.read<juce::String> ([] (MainComponent& c) { return c.getStatusText(); }), "Listening On");
-        EXPECT_FALSE (f.read<bool> ([] (MainComponent& c) { return c.isInstructionsEditorHighlighted(); }));
-        EXPECT_TRUE (f.read<juce::String> ([] (MainComponent& c) { return c.getInstructionsText(); })
-                        .startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
+        const auto held = f.read<Connection> (connectionOf);
+        EXPECT_EQ (held.status, "Listening On");
+        EXPECT_FALSE (held.highlighted);
+        EXPECT_TRUE (held.instructions.startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
 
         // Once the other program lets go of the port, the address watch takes it.
-        const auto bindings = f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); });
-        ::close (holder.handle);
-        holder.handle = -1;
+        holder.release();
         runOnMessageThread ([&] { f.component->checkLocalAddresses(); });
 
-        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.isDiscoveryRunning(); }));
-        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.isInstructionsEditorHighlighted(); }));
-        EXPECT_TRUE (f.read<juce::String> ([] (MainComponent& c) { return c.getInstructionsText(); })
-                        .startsWith ("1. Open Wi-Fi settings"));
-        EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); }), bindings);
+        const auto freed = f.read<Connection> (connectionOf);
+        EXPECT_TRUE (freed.discoveryRunning);
+        EXPECT_TRUE (freed.highlighted);
+        EXPECT_TRUE (freed.instructions.startsWith ("1. Open Wi-Fi settings"));
+        EXPECT_EQ (freed.bindings, held.bindings);
     }
 
     TEST (MainComponentInNamespace, NewAddressRebindsWithinAboutFiveSecondsAndAnUnchangedOneNever)
@@ -255,9 +248,9 @@ namespace
         MainFixture f;
         f.create();
 
-        const auto before = f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); });
+        const auto before = f.read<Connection> (connectionOf).bindings;
         runOnMessageThread ([&] { f.component->checkLocalAddresses(); });
-        EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); }), before);
+        EXPECT_EQ (f.read<Connection> (connectionOf).bindings, before);
 
         ASSERT_TRUE (testsupport::runIp ({ "addr", "add", "10.203.0.1/24", "brd", "+", "dev", "w0" }));
 
@@ -265,7 +258,7 @@ namespace
         for (int i = 0; i < 80 && after == before; ++i)
         {
             juce::Thread::sleep (100);
-            after = f.read<int> ([] (MainComponent& c) { return c.getNumReceiverBindings(); });
+            after = f.read<Connection> (connectionOf).bindings;
         }
 
         const auto addresses = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
@@ -303,7 +296,7 @@ namespace
         f.destroy();
 
         f.create();
-        EXPECT_EQ (f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); }), 9100);
+        EXPECT_EQ (f.read<Connection> (connectionOf).listeningPort, 9100);
         EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getConnectionSettingsView().areSettingsShown(); }));
         EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "B" });
     }
@@ -322,7 +315,7 @@ namespace
             f.create();
 
             EXPECT_TRUE (f.devices.getOpenOutputNames().isEmpty()) << text;
-            const auto port = f.read<int> ([] (MainComponent& c) { return c.getListeningPort(); });
+            const auto port = f.read<Connection> (connectionOf).listeningPort;
             f.destroy();
 
             juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());

@@ -8,7 +8,9 @@
 
 #if JUCE_LINUX
  #include <fcntl.h>
+ #include <netinet/in.h>
  #include <sched.h>
+ #include <sys/socket.h>
  #include <unistd.h>
 #endif
 
@@ -31,6 +33,35 @@ namespace testsupport
     }
 
    #if JUCE_LINUX
+    /** Holds a UDP port on every address without address reuse, as another program
+        would: every later bind of the port fails while it lives.
+    */
+    struct PortHolder
+    {
+        explicit PortHolder (int port)
+        {
+            handle = ::socket (AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons ((uint16_t) port);
+            address.sin_addr.s_addr = htonl (INADDR_ANY);
+            held = handle >= 0 && ::bind (handle, (sockaddr*) &address, sizeof (address)) == 0;
+        }
+
+        ~PortHolder()   { release(); }
+
+        void release()
+        {
+            if (handle >= 0)
+                ::close (handle);
+
+            handle = -1;
+        }
+
+        int handle = -1;
+        bool held = false;
+    };
+
     /** Makes an object whose sockets belong to the LAN peer's namespace, on the far side
         of the veth pair (run-in-netns.sh names it in $TESSALINE_PEER_NETNS): the calling
         thread enters that namespace while the object is built, then comes back. Null

@@ -97,36 +97,33 @@ namespace
         });
     }
 
+    /** Where a pixel is, and which region of the source it must show. */
+    struct RegionAt
+    {
+        int x, y, column, row;
+    };
+
+    void expectRegions (const juce::Image& image, std::initializer_list<RegionAt> points)
+    {
+        for (const auto& p : points)
+            EXPECT_EQ (argbAt (image, p.x, p.y), regionColour (p.column, p.row)) << "at " << p.x << ", " << p.y;
+    }
+
     TEST (NineSlice, CornersShrinkByTheScaleAndTheRestStretches)
     {
-        const auto image = nineSlice (40, 40);
-
-        EXPECT_EQ (argbAt (image, 4, 4),   regionColour (0, 0));
-        EXPECT_EQ (argbAt (image, 20, 4),  regionColour (1, 0));
-        EXPECT_EQ (argbAt (image, 35, 4),  regionColour (2, 0));
-        EXPECT_EQ (argbAt (image, 4, 20),  regionColour (0, 1));
-        EXPECT_EQ (argbAt (image, 20, 20), regionColour (1, 1));
-        EXPECT_EQ (argbAt (image, 35, 20), regionColour (2, 1));
-        EXPECT_EQ (argbAt (image, 4, 35),  regionColour (0, 2));
-        EXPECT_EQ (argbAt (image, 20, 35), regionColour (1, 2));
-        EXPECT_EQ (argbAt (image, 35, 35), regionColour (2, 2));
-
-        // Corners end at 9 and start again at 31.
-        EXPECT_EQ (argbAt (image, 8, 4),  regionColour (0, 0));
-        EXPECT_EQ (argbAt (image, 9, 4),  regionColour (1, 0));
-        EXPECT_EQ (argbAt (image, 30, 4), regionColour (1, 0));
-        EXPECT_EQ (argbAt (image, 31, 4), regionColour (2, 0));
+        expectRegions (nineSlice (40, 40), {
+            { 4, 4, 0, 0 },  { 20, 4, 1, 0 },  { 35, 4, 2, 0 },
+            { 4, 20, 0, 1 }, { 20, 20, 1, 1 }, { 35, 20, 2, 1 },
+            { 4, 35, 0, 2 }, { 20, 35, 1, 2 }, { 35, 35, 2, 2 },
+            // Corners end at 9 and start again at 31.
+            { 8, 4, 0, 0 },  { 9, 4, 1, 0 },   { 30, 4, 1, 0 },  { 31, 4, 2, 0 } });
     }
 
     TEST (NineSlice, TooSmallForTwoCornersLeavesNoMiddle)
     {
-        const auto image = nineSlice (12, 12);
-
-        EXPECT_EQ (argbAt (image, 4, 4),   regionColour (0, 0));
-        EXPECT_EQ (argbAt (image, 8, 8),   regionColour (0, 0));
-        EXPECT_EQ (argbAt (image, 10, 4),  regionColour (2, 0));   // the right corner squeezed into 3 pixels
-        EXPECT_EQ (argbAt (image, 4, 10),  regionColour (0, 2));
-        EXPECT_EQ (argbAt (image, 10, 10), regionColour (2, 2));
+        // The right and bottom corners are squeezed into 3 pixels.
+        expectRegions (nineSlice (12, 12), {
+            { 4, 4, 0, 0 }, { 8, 8, 0, 0 }, { 10, 4, 2, 0 }, { 4, 10, 0, 2 }, { 10, 10, 2, 2 } });
     }
 
     TEST (KxButton, PressedPlateIsBrighterAndTheCaptionIsItsName)
