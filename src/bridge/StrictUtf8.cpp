@@ -45,3 +45,25 @@ bool isStrictUtf8 (const char* data, size_t size) noexcept
 
     return true;
 }
+
+juce::String decodeUtf8Safely (const char* data, size_t size)
+{
+    if (isStrictUtf8 (data, size))
+        return juce::String::fromUTF8 (data, (int) size);
+
+    juce::String text;
+    text.preallocateBytes (size * 3);
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto c = static_cast<unsigned char> (data[i]);
+
+        if (c == 0)
+            continue;
+
+        text += c < 0x80 ? juce::String::charToString ((juce::juce_wchar) c)
+                         : juce::String::charToString ((juce::juce_wchar) 0xfffd);
+    }
+
+    return text;
+}

@@ -1,5 +1,9 @@
 #include "network/ComputerName.h"
 
+#include "bridge/StrictUtf8.h"
+
+#include <cstring>
+
 #include <climits>
 #include <unistd.h>
 
@@ -14,5 +18,5 @@ juce::String getComputerName()
 
     name[sizeof (name) - 1] = 0;
 
-    return limitToUtf16Units (juce::String::fromUTF8 (name), 127);
+    return limitToUtf16Units (decodeUtf8Safely (name, std::strlen (name)), 127);
 }

@@ -1,6 +1,10 @@
 #include "network/ConsoleOutput.h"
 
+#include "bridge/StrictUtf8.h"
+
 juce::String decodeConsoleOutput (const void* data, size_t numBytes)
 {
-    return juce::String::createStringFromData (data, (int) numBytes);
+    // Programs here print UTF-8; what is not well-formed never reaches the framework's
+    // decoder, which miscounts malformed text.
+    return decodeUtf8Safely (static_cast<const char*> (data), numBytes);
 }

@@ -22,4 +22,18 @@ namespace
         for (const auto& [text, valid] : cases)
             EXPECT_EQ (isStrictUtf8 (text.data(), text.size()), valid) << testing::PrintToString (text);
     }
+
+    TEST (StrictUtf8, TextFromOutsideIsDecodedSafely)
+    {
+        const auto replacement = juce::String::charToString ((juce::juce_wchar) 0xfffd);
+        const std::pair<std::string, juce::String> cases[] {
+            { "Caf\xc3\xa9", juce::String::fromUTF8 ("Caf\xc3\xa9") },
+            // Found by fuzzing the tool-output parsers: an overlong zero between ASCII.
+            { "%\x0b\xc0\x80\x0b\xc0\x80", "%\x0b" + replacement + replacement + "\x0b" + replacement + replacement },
+            { "a\xed\xa0\x80b", "a" + replacement + replacement + replacement + "b" },
+            { std::string ("a\0b", 3), "ab" } };
+
+        for (const auto& [bytes, expected] : cases)
+            EXPECT_EQ (decodeUtf8Safely (bytes.data(), bytes.size()), expected) << testing::PrintToString (bytes);
+    }
 }

@@ -189,61 +189,81 @@ namespace
         return false;
     }
 
-    TEST (FirewallCheckInBackground, DeliversOnTheMessageThreadAndNotAfterItIsGone)
+    /** A firewall check on the message thread, answered by the fake PowerShell with the
+        report given, counting what it delivers.
+    */
+    struct BackgroundCheck
     {
-        testsupport::FakeTools fakes;
-        fakes.set ("FAKE_FIREWALL_OUT", "network\\tPublic\\tTrue\\tAirport\\nend\\n");
-        const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        explicit BackgroundCheck (const char* report)
+        {
+            fakes.set ("FAKE_FIREWALL_OUT", report);
+            testsupport::runOnMessageThread ([&]
+            {
+                check = std::make_unique<FirewallCheck> ([this] (const juce::StringArray& notes)
+                {
+                    onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                    delivered = notes;
+                    ++deliveries;
+                });
+            });
+        }
 
+        ~BackgroundCheck()   { testsupport::runOnMessageThread ([&] { check.reset(); }); }
+
+        /** Starts checks one after another on the message thread, then lets the owner go
+            if asked to.
+        */
+        void start (int times, bool thenDestroy = false)
+        {
+            testsupport::runOnMessageThread ([&]
+            {
+                for (int i = 0; i < times; ++i)
+                    check->start (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+
+                if (thenDestroy)
+                    check.reset();
+            });
+        }
+
+        /** Waits until every started check's PowerShell has run, and a while longer for
+            any late delivery.
+        */
+        void settle (int powerShellCalls)
+        {
+            ASSERT_TRUE (waitFor ([&] { return fakes.numPowerShellCalls() == powerShellCalls; }));
+            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+            testsupport::drainMessageThread();
+        }
+
+        testsupport::FakeTools fakes;
         std::unique_ptr<FirewallCheck> check;
         std::atomic<int> deliveries { 0 };
         std::atomic<bool> onMessageThread { false };
         juce::StringArray delivered;
+    };
 
-        testsupport::runOnMessageThread ([&]
-        {
-            check = std::make_unique<FirewallCheck> ([&] (const juce::StringArray& notes)
-            {
-                onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-                delivered = notes;
-                ++deliveries;
-            });
-            check->start (program);
-        });
-
-        ASSERT_TRUE (waitFor ([&] { return deliveries.load() == 1; }));
-        EXPECT_TRUE (onMessageThread.load());
-        EXPECT_EQ (delivered, FirewallCheck::describe ({ true, "Airport", true }));
+    TEST (FirewallCheckInBackground, DeliversOnTheMessageThreadAndNotAfterItIsGone)
+    {
+        BackgroundCheck f ("network\\tPublic\\tTrue\\tAirport\\nend\\n");
+        f.start (1);
+        ASSERT_TRUE (waitFor ([&] { return f.deliveries.load() == 1; }));
+        EXPECT_TRUE (f.onMessageThread.load());
+        EXPECT_EQ (f.delivered, FirewallCheck::describe ({ true, "Airport", true }));
 
         // A check whose owner is gone before the answer comes delivers nothing.
-        testsupport::runOnMessageThread ([&] { check->start (program); check.reset(); });
-        ASSERT_TRUE (waitFor ([&] { return fakes.numPowerShellCalls() == 2; }));
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
-        testsupport::drainMessageThread();
-        EXPECT_EQ (deliveries.load(), 1);
+        f.start (1, true);
+        f.settle (2);
+        EXPECT_EQ (f.deliveries.load(), 1);
     }
 
     TEST (FirewallCheckInBackground, OnlyTheNewestCheckIsDelivered)
     {
-        testsupport::FakeTools fakes;
-        fakes.set ("FAKE_FIREWALL_OUT", "network\\tPrivate\\tTrue\\tHomeNet\\nend\\n");
-        const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-
-        std::unique_ptr<FirewallCheck> check;
-        std::atomic<int> deliveries { 0 };
-
-        testsupport::runOnMessageThread ([&]
-        {
-            check = std::make_unique<FirewallCheck> ([&] (const juce::StringArray&) { ++deliveries; });
-            check->start (program);
-            check->start (program);
-        });
-
-        ASSERT_TRUE (waitFor ([&] { return deliveries.load() == 1; }));
+        BackgroundCheck f ("network\\tPrivate\\tTrue\\tHomeNet\\nend\\n");
+        f.start (2);
+        ASSERT_TRUE (waitFor ([&] { return f.deliveries.load() == 1; }));
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
         testsupport::drainMessageThread();
-        EXPECT_EQ (deliveries.load(), 1);
-        testsupport::runOnMessageThread ([&] { check.reset(); });
+        EXPECT_EQ (f.deliveries.load(), 1);
     }
 
     TEST (ConnectionInstructions, NotesFollowTheInstructionsWithoutReplacingThem)
