@@ -30,7 +30,7 @@ namespace
             { "Caf\xc3\xa9", juce::String::fromUTF8 ("Caf\xc3\xa9") },
             // Found by fuzzing the tool-output parsers: an overlong zero between ASCII.
             { "%\x0b\xc0\x80\x0b\xc0\x80", "%\x0b" + replacement + replacement + "\x0b" + replacement + replacement },
-            { "a\xed\xa0\x80b", "a" + replacement + replacement + replacement + "b" },
+            { "a\xed\xa0\x80" "b", "a" + replacement + replacement + replacement + "b" },
             { std::string ("a\0b", 3), "ab" } };
 
         for (const auto& [bytes, expected] : cases)

@@ -105,8 +105,8 @@ namespace
         const auto base64 = command.fromFirstOccurrenceOf ("FromBase64String('", false, false).upToFirstOccurrenceOf ("'", false, false);
         juce::MemoryOutputStream bytes;
         EXPECT_TRUE (juce::Base64::convertFromBase64 (bytes, base64));
-        return juce::String (juce::CharPointer_UTF16 (static_cast<const juce::CharPointer_UTF16::CharType*> (bytes.getData())),
-                             bytes.getDataSize() / 2);
+        bytes.writeShort (0);   // UTF-16 text ends with a zero unit
+        return juce::String (juce::CharPointer_UTF16 (static_cast<const juce::CharPointer_UTF16::CharType*> (bytes.getData())));
     }
 
     TEST (FirewallCheckCommand, CarriesAnyPathWithoutQuotingIt)
