@@ -542,13 +542,17 @@ void runAll()
 
     // Rounds in turn, so that whatever else the machine does falls on every candidate
     // alike; each figure is the median of the rounds.
-    constexpr int rounds = 3;
+    constexpr int rounds = 4;
     std::map<Candidate*, std::map<int, std::vector<Result>>> results;
 
+    // Each round starts with another candidate, so none always runs right after another.
     for (int round = 0; round < rounds; ++round)
         for (const auto rate : { 1000, 20000 })
-            for (auto* c : candidates)
+            for (size_t i = 0; i < candidates.size(); ++i)
+            {
+                auto* c = candidates[(i + (size_t) round) % candidates.size()];
                 results[c][rate].push_back (measure (*c, rate, seconds));
+            }
 
     const auto median = [] (std::vector<double> values)
     {
