@@ -138,6 +138,24 @@ namespace
         EXPECT_NE (ExtractIconW (nullptr, executable().getFullPathName().toWideCharPointer(), 0), nullptr);
     }
 
+    TEST (ExecutableResources, InstallerCarriesTheVersionTheMakerAndTheIcon)
+    {
+        const auto installer = executable().getSiblingFile (juce::String ("Tessaline-") + TESSALINE_EXPECTED_VERSION + "-Setup.exe");
+        const auto path = installer.getFullPathName();
+        ASSERT_TRUE (installer.existsAsFile()) << path;
+
+        DWORD handle = 0;
+        const auto size = GetFileVersionInfoSizeW (path.toWideCharPointer(), &handle);
+        ASSERT_GT (size, 0u);
+        std::vector<char> info (size);
+        ASSERT_TRUE (GetFileVersionInfoW (path.toWideCharPointer(), 0, size, info.data()));
+
+        EXPECT_EQ (versionString (info, L"ProductName"), "Tessaline");
+        EXPECT_EQ (versionString (info, L"ProductVersion"), TESSALINE_EXPECTED_VERSION);
+        EXPECT_EQ (versionString (info, L"CompanyName"), TESSALINE_EXPECTED_COMPANY);
+        EXPECT_NE (ExtractIconW (nullptr, path.toWideCharPointer(), 0), nullptr);
+    }
+
     TEST (ExecutableResources, ManifestAsksForInvokerRightsAndCommonControlsSix)
     {
         const auto module = loadForItsResources();
