@@ -133,7 +133,11 @@ bool MidiDeviceManager::isMidiOutputOpen (const juce::String& name) const
 
 juce::StringArray MidiDeviceManager::getAbsentRememberedOutputs() const
 {
-    const auto listed = devices->getOutputNames();
+    return getAbsentRememberedOutputs (devices->getOutputNames());
+}
+
+juce::StringArray MidiDeviceManager::getAbsentRememberedOutputs (const juce::StringArray& listed) const
+{
     juce::StringArray absent;
 
     for (const auto& name : rememberedOutputs)

@@ -50,6 +50,9 @@ public:
     /** The outputs switched on whose device is not listed now, in the order remembered. */
     juce::StringArray getAbsentRememberedOutputs() const;
 
+    /** The same against a listing of the system's outputs the caller already has. */
+    juce::StringArray getAbsentRememberedOutputs (const juce::StringArray& listed) const;
+
     /** Starts watching the system's outputs: about once a second on the message thread,
         and whenever the system says they changed.
     */

@@ -96,7 +96,8 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::refreshItems()
     // The system's outputs, then those switched on whose device is absent now.
     items = deviceManager.getOutputNames();
     numListedItems = items.size();
-    items.addArray (deviceManager.getAbsentRememberedOutputs());
+    // One listing of the system's outputs serves both (on Windows each is a system query).
+    items.addArray (deviceManager.getAbsentRememberedOutputs (items));
     updateContent();
     repaint();
 }

@@ -14,6 +14,8 @@ namespace
 
     void PrintTo (const PrefixCase& c, std::ostream* os) { *os << c.name; }
 
+    // Arithmetic on IPv4Interfaces::make only: no socket is opened and nothing is sent,
+    // so addresses outside 127.0.0.0/8 (even 255.255.255.255) are safe here.
     class IPv4InterfacePrefix : public ::testing::TestWithParam<PrefixCase> {};
 
     TEST_P (IPv4InterfacePrefix, GivesTheSubnetDirectedBroadcastAddress)
