@@ -4,12 +4,23 @@
 #   scripts/fuzz.sh smoke                  a fixed, repeatable run from the seeds alone (CI)
 #   scripts/fuzz.sh long [SECONDS]         ten million executions per target, each stopped
 #                                          after SECONDS (default 3600) if it is slower
+# Target names after these arguments run only those targets, e.g. one long run per core:
+# `scripts/fuzz.sh long 3600 tooloutput` in one terminal, `... settingsfile` in another,
+# started once the first has built.
 # Each target starts from its seeds in tests/fuzz/corpus/; a crash leaves its input in
 # build-fuzz/artifacts/ and fails the run.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 mode="${1:-15}"
+shift || true
+seconds=3600
+if [ "$mode" = long ] && [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+    seconds="$1"
+    shift
+fi
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(oscdatagram sessionpackets settingsfile settingsshape porttext tooloutput)
 
 if ! command -v clang++ >/dev/null; then
     export DEBIAN_FRONTEND=noninteractive
@@ -26,7 +37,7 @@ failed=0
 declare -A smoke_runs=([oscdatagram]=150000 [sessionpackets]=400000 [settingsfile]=100000 [settingsshape]=3000
                       [porttext]=400000 [tooloutput]=200000)
 
-for target in oscdatagram sessionpackets settingsfile settingsshape porttext tooloutput; do
+for target in "${targets[@]}"; do
     log="build-fuzz/fuzz-$target.log"
 
     if [ "$mode" = smoke ]; then
@@ -35,7 +46,7 @@ for target in oscdatagram sessionpackets settingsfile settingsshape porttext too
     elif [ "$mode" = long ]; then
         corpus="build-fuzz/corpus/$target"
         mkdir -p "$corpus"
-        limits=(-runs=10000000 -max_total_time="${2:-3600}")
+        limits=(-runs=10000000 -max_total_time="$seconds")
     else
         corpus="build-fuzz/corpus/$target"
         mkdir -p "$corpus"

@@ -19,6 +19,17 @@ if [ "${TESSALINE_IN_TEST_NETNS:-}" != 1 ]; then
     exit 2
 fi
 
+# Debian's Wine has no preloader, the part of Wine that reserves the addresses Windows
+# programs expect before Linux places anything there. With the address space randomised,
+# about one start in four thousand finds something where the shared user data goes
+# ("failed to map the shared user data", an exit without a word under WINEDEBUG=-all),
+# and a test fails that never ran. Everything below, Wine included, runs with a fixed
+# layout (the setting is inherited by every child), in which Wine starts every time.
+if [ "${TESSALINE_WINE_FIXED_LAYOUT:-}" != 1 ]; then
+    export TESSALINE_WINE_FIXED_LAYOUT=1
+    exec setarch "$(uname -m)" --addr-no-randomize "$0" "$@"
+fi
+
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;winedbg.exe=d"
 
