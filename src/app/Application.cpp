@@ -17,10 +17,10 @@ Application::~Application() = default;
 const juce::String Application::getApplicationName()    { return applicationName; }
 const juce::String Application::getApplicationVersion() { return applicationVersion; }
 
-juce::PropertiesFile::Options Application::createSettingsFileOptions (const juce::String& applicationName)
+juce::PropertiesFile::Options Application::createSettingsFileOptions (const juce::String& baseName)
 {
     juce::PropertiesFile::Options options;
-    options.applicationName          = applicationName;
+    options.applicationName          = baseName;
     options.filenameSuffix           = ".settings";
     options.folderName               = settingsFolderName;
     options.osxLibrarySubFolder      = "Application Support";

@@ -23,7 +23,7 @@ public:
     void shutdown() override;
 
     /** The settings file's options: where it lives and how it is written. */
-    static juce::PropertiesFile::Options createSettingsFileOptions (const juce::String& applicationName);
+    static juce::PropertiesFile::Options createSettingsFileOptions (const juce::String& baseName);
 
     /** Moves a settings file that does not load as a properties file aside (to
         "<name>.unreadable", or a numbered sibling when that is taken), byte for byte, so

@@ -120,6 +120,21 @@ namespace
         return false;
     }
 
+    /** Whether the framework's XML writer writes this byte of an attribute value as a
+        reference: everything but letters, digits and the punctuation below, and a
+        non-ASCII character once, counted at its first byte.
+    */
+    bool isWrittenAsReference (unsigned char byte)
+    {
+        if (byte >= 0x80)
+            return byte >= 0xc0;
+
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'))
+            return false;
+
+        return byte < 0x20 || std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", byte) == nullptr;
+    }
+
     bool readAttributeValue (Reader& r)
     {
         const auto quote = r.peek();
@@ -150,6 +165,13 @@ namespace
                     return false;
 
                 --r.p;   // the loop steps past the reference's last character
+            }
+            else if (isWrittenAsReference ((unsigned char) *r.p)
+                      && ++numReferences > SettingsFileCheck::maxReferencesPerValue)
+            {
+                // Saved again, this character becomes a reference: past the limit, the
+                // program would write a file it then refuses to read.
+                return false;
             }
         }
 

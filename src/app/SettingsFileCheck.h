@@ -18,8 +18,10 @@
     elements nested at most `maxDepth` deep, with matching end tags and quoted attribute
     values whose references are complete (the five named entities, or a character
     number) and at most `maxReferencesPerValue` in one value (the framework's reader is
-    quadratic in them); white space and comments between the elements, and no other text, no
-    processing instruction, DOCTYPE or CDATA section.
+    quadratic in them), counting the characters its writer turns into references, so
+    that what the program saves from an accepted file is accepted again; white space and
+    comments between the elements, and no other text, no processing instruction, DOCTYPE
+    or CDATA section.
 */
 class SettingsFileCheck
 {

@@ -1,5 +1,7 @@
 #include "bridge/StrictUtf8.h"
 
+#include <string>
+
 bool isStrictUtf8 (const char* data, size_t size) noexcept
 {
     const auto* p = reinterpret_cast<const unsigned char*> (data);
@@ -51,8 +53,8 @@ juce::String decodeUtf8Safely (const char* data, size_t size)
     if (isStrictUtf8 (data, size))
         return juce::String::fromUTF8 (data, (int) size);
 
-    juce::String text;
-    text.preallocateBytes (size * 3);
+    std::string text;
+    text.reserve (size * 3);
 
     for (size_t i = 0; i < size; ++i)
     {
@@ -61,9 +63,11 @@ juce::String decodeUtf8Safely (const char* data, size_t size)
         if (c == 0)
             continue;
 
-        text += c < 0x80 ? juce::String::charToString ((juce::juce_wchar) c)
-                         : juce::String::charToString ((juce::juce_wchar) 0xfffd);
+        if (c < 0x80)
+            text += (char) c;
+        else
+            text += "\xef\xbf\xbd";   // U+FFFD
     }
 
-    return text;
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }

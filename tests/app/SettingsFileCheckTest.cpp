@@ -143,6 +143,40 @@ namespace
         EXPECT_TRUE (loadable (padded.substr (0, SettingsFileCheck::maxFileSize)));
     }
 
+    /** What the framework's properties file writes after loading this text. */
+    std::string savedAgain (const std::string& text)
+    {
+        juce::TemporaryFile temporary (".settings");
+        temporary.getFile().replaceWithData (text.data(), text.size());
+        {
+            juce::PropertiesFile settings (temporary.getFile(), Application::createSettingsFileOptions ("Tessaline"));
+            settings.setNeedsToBeSaved (true);
+        }
+        return temporary.getFile().loadFileAsString().toStdString();
+    }
+
+    TEST (SettingsFileCheck, WhatItAcceptsIsAcceptedAgainOnceSaved)
+    {
+        // One value full of raw characters that the framework's writer turns into
+        // references: up to the limit the saved file passes again; past it the file is
+        // refused, or the program would write a file it then refuses to read.
+        const std::pair<const char*, std::string> characters[] {
+            { "control", "\x15" }, { "non-ASCII", "\xc3\xa9" }, { "caret", "^" }, { "line feed", "\n" }, { "quote", "\"" } };
+        constexpr auto limit = SettingsFileCheck::maxReferencesPerValue;
+
+        for (const auto& [name, character] : characters)
+        {
+            for (const auto count : { limit, limit + 1 })
+            {
+                const auto file = "<PROPERTIES><VALUE name=\"a\" val='" + repeated (character, count) + "'/></PROPERTIES>";
+                EXPECT_EQ (loadable (file), count <= limit) << count << " x " << name;
+
+                if (count <= limit)
+                    EXPECT_TRUE (loadable (savedAgain (file))) << count << " x " << name;
+            }
+        }
+    }
+
     TEST (SettingsFileCheck, StoredValuesArePlainTextOrOneSafeElement)
     {
         const std::pair<std::string, bool> cases[] {
