@@ -122,7 +122,8 @@ namespace
 
     /** Whether the framework's XML writer writes this byte of an attribute value as a
         reference: everything but letters, digits and the punctuation below, and a
-        non-ASCII character once, counted at its first byte.
+        non-ASCII character once, counted at its first byte. The same set as the writer's
+        own table, which juce_XmlElement.cpp keeps private.
     */
     bool isWrittenAsReference (unsigned char byte)
     {

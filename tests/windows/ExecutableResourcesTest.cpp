@@ -21,6 +21,20 @@ namespace
                    .getParentDirectory().getChildFile (TESSALINE_APP_RELATIVE_PATH);
     }
 
+    /** The file's version resource, or nothing when it has none. */
+    std::vector<char> readVersionInfo (const juce::File& file)
+    {
+        const auto path = file.getFullPathName();
+        DWORD handle = 0;
+        const auto size = GetFileVersionInfoSizeW (path.toWideCharPointer(), &handle);
+        std::vector<char> info (size);
+
+        if (size == 0 || ! GetFileVersionInfoW (path.toWideCharPointer(), 0, size, info.data()))
+            return {};
+
+        return info;
+    }
+
     juce::String versionString (const std::vector<char>& info, const wchar_t* name)
     {
         void* value = nullptr;
@@ -38,12 +52,8 @@ namespace
         const auto path = executable().getFullPathName();
         ASSERT_TRUE (executable().existsAsFile()) << path;
 
-        DWORD handle = 0;
-        const auto size = GetFileVersionInfoSizeW (path.toWideCharPointer(), &handle);
-        ASSERT_GT (size, 0u);
-
-        std::vector<char> info (size);
-        ASSERT_TRUE (GetFileVersionInfoW (path.toWideCharPointer(), 0, size, info.data()));
+        const auto info = readVersionInfo (executable());
+        ASSERT_FALSE (info.empty());
 
         VS_FIXEDFILEINFO* fixed = nullptr;
         UINT fixedLength = 0;
@@ -144,11 +154,8 @@ namespace
         const auto path = installer.getFullPathName();
         ASSERT_TRUE (installer.existsAsFile()) << path;
 
-        DWORD handle = 0;
-        const auto size = GetFileVersionInfoSizeW (path.toWideCharPointer(), &handle);
-        ASSERT_GT (size, 0u);
-        std::vector<char> info (size);
-        ASSERT_TRUE (GetFileVersionInfoW (path.toWideCharPointer(), 0, size, info.data()));
+        const auto info = readVersionInfo (installer);
+        ASSERT_FALSE (info.empty());
 
         EXPECT_EQ (versionString (info, L"ProductName"), "Tessaline");
         EXPECT_EQ (versionString (info, L"ProductVersion"), TESSALINE_EXPECTED_VERSION);
