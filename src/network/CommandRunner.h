@@ -12,20 +12,40 @@ struct CommandResult
 
     /** The exit code reported when the program could not be started at all. */
     static constexpr int failedToStart = -1;
+    /** The exit code reported when the run took longer than it was given and was ended. */
+    static constexpr int timedOut = -2;
+    /** The exit code reported when the run was ended because its thread was asked to stop. */
+    static constexpr int stopped = -3;
 };
+
+/** How long a system tool may take before it is ended: a question (a state, a name, the
+    firewall), and a change that waits for Windows (starting or stopping the hotspot).
+*/
+constexpr int toolQueryTimeoutMs = 20000;
+constexpr int toolChangeTimeoutMs = 60000;
 
 /** Runs a program with exactly these arguments (the first names the program, found by
     the usual program search) and waits for it to finish. No shell is put in between,
     so nothing in an argument is ever interpreted.
+
+    The program and everything it starts are ended when the run takes longer than
+    timeoutMs, or when the calling thread (or thread-pool job) is asked to stop; the
+    run then fails with CommandResult::timedOut or CommandResult::stopped. Nothing the
+    program started outlives the run.
 */
-CommandResult runCommand (const juce::StringArray& arguments);
+CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs = toolQueryTimeoutMs);
 
 /** Runs a PowerShell command (which may span several CR LF lines and contain double
-    quotes) as the single argument after -Command, and waits for it to finish.
+    quotes) as the single argument after -Command, as runCommand does.
 */
-CommandResult runPowerShellCommand (const juce::String& command);
+CommandResult runPowerShellCommand (const juce::String& command, int timeoutMs = toolQueryTimeoutMs);
 
 /** Starts a program with these arguments without waiting for it; false if it could not
     be started.
 */
 bool launchCommand (const juce::StringArray& arguments);
+
+/** True when the calling thread, or the thread-pool job it runs, has been asked to stop:
+    a run in progress is then ended.
+*/
+bool isToolRunAskedToStop();

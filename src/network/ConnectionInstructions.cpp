@@ -1,8 +1,5 @@
 #include "network/ConnectionInstructions.h"
 
-#include "network/ComputerName.h"
-#include "network/WifiNetwork.h"
-
 namespace
 {
     std::vector<InstructionRun> buildInstructionsWithoutNotes (int listeningPort,
@@ -73,19 +70,4 @@ void writeInstructionRuns (juce::TextEditor& editor, const std::vector<Instructi
     }
 
     editor.setFont (regular);
-}
-
-void updateConnectionInstructions (juce::TextEditor& editor,
-                                   int listeningPort,
-                                   const juce::String& localAddressesText,
-                                   int requestedPort,
-                                   bool discoverySocketBound,
-                                   const juce::StringArray& notes)
-{
-    // When discovery failed its text replaces everything, so the name lookups (PowerShell
-    // runs on Windows) are only made when their result is shown.
-    writeInstructionRuns (editor, buildConnectionInstructions (listeningPort, localAddressesText, requestedPort,
-                                                               discoverySocketBound,
-                                                               [] { return getNetworkNameForHeadset(); },
-                                                               [] { return getComputerName(); }, notes));
 }

@@ -30,13 +30,3 @@ std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
     finds it, bold runs in a bold copy; the regular font is current again afterwards.
 */
 void writeInstructionRuns (juce::TextEditor& editor, const std::vector<InstructionRun>& runs);
-
-/** Rebuilds the instructions in the editor from the listening state, looking up the
-    network and computer names this computer has now.
-*/
-void updateConnectionInstructions (juce::TextEditor& editor,
-                                   int listeningPort,
-                                   const juce::String& localAddressesText,
-                                   int requestedPort,
-                                   bool discoverySocketBound,
-                                   const juce::StringArray& notes = {});

@@ -2,7 +2,6 @@
 
 #include "network/CommandRunner.h"
 
-#include <thread>
 
 namespace
 {
@@ -54,22 +53,12 @@ FirewallCheck::~FirewallCheck() = default;
 
 void FirewallCheck::start (const juce::File& program)
 {
-    const auto id = ++latestCheck;
-
-    // The thread is not joined: PowerShell can take seconds, and quitting must not wait
-    // for it. Its answer comes back through the message queue and is dropped if this
-    // object (or a newer check) has taken its place by then.
-    std::thread ([weak = juce::WeakReference<FirewallCheck> (this), id, program]
+    worker.request<juce::StringArray> ([program]
     {
         const auto findings = check (program);
-        const auto notes = findings.has_value() ? describe (*findings) : juce::StringArray();
-
-        juce::MessageManager::callAsync ([weak, id, notes]
-        {
-            if (auto* self = weak.get(); self != nullptr && self->latestCheck == id)
-                self->onNotes (notes);
-        });
-    }).detach();
+        return findings.has_value() ? describe (*findings) : juce::StringArray();
+    },
+    [this] (const juce::StringArray& notes) { onNotes (notes); });
 }
 
 juce::String FirewallCheck::makeCommand (const juce::File& program)

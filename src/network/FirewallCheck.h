@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/ToolWorker.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -35,8 +37,8 @@ public:
     explicit FirewallCheck (std::function<void (const juce::StringArray&)> onNotes);
     ~FirewallCheck();
 
-    /** Starts a check of the program at this path; a check still running is left to
-        finish, and only the newest one's answer is delivered.
+    /** Starts a check of the program at this path on the worker; a check still running
+        is left to finish, and only the newest one's answer is delivered.
     */
     void start (const juce::File& program);
 
@@ -57,7 +59,6 @@ public:
 
 private:
     std::function<void (const juce::StringArray&)> onNotes;
-    int latestCheck = 0;
-    JUCE_DECLARE_WEAK_REFERENCEABLE (FirewallCheck)
+    ToolWorker worker;
     JUCE_DECLARE_NON_COPYABLE (FirewallCheck)
 };

@@ -1,10 +1,14 @@
 #include "network/MobileHotspot.h"
 
-#include "app/Constants.h"
 #include "network/CommandRunner.h"
 #include "network/NetworkManagerCli.h"
 
 #include <BinaryData.h>
+
+const char* const noConnectionProfileMarker = "NoConnectionProfile";
+const char* const noConnectionProfileGuard =
+    "if ($null -eq [Windows.Networking.Connectivity.NetworkInformation,Windows.Networking.Connectivity,"
+    "ContentType=WindowsRuntime]::GetInternetConnectionProfile()) { 'NoConnectionProfile'; exit 0 }\r\n";
 
 namespace
 {
@@ -30,6 +34,14 @@ namespace
 
         return false;
     }
+
+    HotspotRefusal fromExitCode (int exitCode)
+    {
+        if (exitCode == CommandResult::timedOut)
+            return HotspotRefusal::timedOut;
+
+        return exitCode == 0 ? HotspotRefusal::none : HotspotRefusal::failed;
+    }
 }
 
 bool isMobileHotspotOn (HotspotBackend backend)
@@ -46,44 +58,71 @@ bool isMobileHotspotOn (HotspotBackend backend)
     return findActiveHotspot (hotspot, nmcliWorked);
 }
 
-bool setMobileHotspot (bool shouldBeOn, HotspotBackend backend, const std::function<void()>& reportFailure)
+HotspotRefusal readTetheringResult (const juce::String& output)
 {
-    bool succeeded = false;
+    // Windows' answer is one of these names, in the Status column (or after "Status :");
+    // the column headings and an operator's message hold none of them as a whole word.
+    static const std::pair<const char*, HotspotRefusal> statuses[] =
+    {
+        { "Success",                    HotspotRefusal::none },
+        { "Unknown",                    HotspotRefusal::unknown },
+        { "MobileBroadbandDeviceOff",   HotspotRefusal::mobileBroadbandDeviceOff },
+        { "WiFiDeviceOff",              HotspotRefusal::wifiDeviceOff },
+        { "EntitlementCheckTimeout",    HotspotRefusal::entitlementCheckTimeout },
+        { "EntitlementCheckFailure",    HotspotRefusal::entitlementCheckFailure },
+        { "OperationInProgress",        HotspotRefusal::operationInProgress },
+        { "BluetoothDeviceOff",         HotspotRefusal::bluetoothDeviceOff },
+        { "NetworkLimitedConnectivity", HotspotRefusal::networkLimitedConnectivity }
+    };
 
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        auto words = juce::StringArray::fromTokens (line, " \t:", "");
+        words.removeEmptyStrings();
+
+        if (words.size() == 1 && words[0] == noConnectionProfileMarker)
+            return HotspotRefusal::noConnectionProfile;
+
+        for (const auto& [name, refusal] : statuses)
+            if (words.contains (name))   // case-sensitive, as Windows writes them
+                return refusal;
+    }
+
+    return HotspotRefusal::failed;
+}
+
+HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend)
+{
     if (backend == HotspotBackend::windowsPowerShell)
     {
-        const auto result = shouldBeOn
-            ? runPowerShellCommand (script (BinaryData::windows_mobile_hotspot_toggle_on_ps1,
-                                            BinaryData::windows_mobile_hotspot_toggle_on_ps1Size))
-            : runPowerShellCommand (script (BinaryData::windows_mobile_hotspot_toggle_off_ps1,
-                                            BinaryData::windows_mobile_hotspot_toggle_off_ps1Size));
-        succeeded = result.exitCode == 0;
-    }
-    else if (shouldBeOn)
-    {
-        succeeded = runCommand ({ "nmcli", "device", "wifi", "hotspot" }).exitCode == 0;
-    }
-    else
-    {
-        ActiveWifiConnection hotspot;
-        bool nmcliWorked = false;
+        const auto body = shouldBeOn ? script (BinaryData::windows_mobile_hotspot_toggle_on_ps1,
+                                               BinaryData::windows_mobile_hotspot_toggle_on_ps1Size)
+                                     : script (BinaryData::windows_mobile_hotspot_toggle_off_ps1,
+                                               BinaryData::windows_mobile_hotspot_toggle_off_ps1Size);
+        const auto result = runPowerShellCommand (noConnectionProfileGuard + body, toolChangeTimeoutMs);
 
-        if (findActiveHotspot (hotspot, nmcliWorked))
-            succeeded = runCommand ({ "nmcli", "connection", "down", "id", hotspot.name }).exitCode == 0;
-        else
-            succeeded = nmcliWorked;   // nothing to stop
+        if (result.exitCode != 0)
+            return fromExitCode (result.exitCode);
+
+        return readTetheringResult (result.output);
     }
 
-    if (! succeeded && reportFailure)
-        reportFailure();
+    if (shouldBeOn)
+        return fromExitCode (runCommand ({ "nmcli", "device", "wifi", "hotspot" }, toolChangeTimeoutMs).exitCode);
 
-    return succeeded;
+    ActiveWifiConnection hotspot;
+    bool nmcliWorked = false;
+
+    if (findActiveHotspot (hotspot, nmcliWorked))
+        return fromExitCode (runCommand ({ "nmcli", "connection", "down", "id", hotspot.name }, toolChangeTimeoutMs).exitCode);
+
+    return nmcliWorked ? HotspotRefusal::none : HotspotRefusal::failed;   // nothing to stop
 }
 
 void openMobileHotspotSettings (HotspotBackend backend)
 {
     if (backend == HotspotBackend::windowsPowerShell)
-        runPowerShellCommand ("start ms-settings:network-mobilehotspot");
+        launchCommand ({ "PowerShell", "-NoProfile", "-NonInteractive", "-Command", "start ms-settings:network-mobilehotspot" });
     else
         launchCommand ({ "nm-connection-editor" });
 }
@@ -100,32 +139,4 @@ juce::String getMobileHotspotSsid (HotspotBackend backend)
     ActiveWifiConnection hotspot;
     bool nmcliWorked = false;
     return findActiveHotspot (hotspot, nmcliWorked) ? hotspot.ssid : juce::String();
-}
-
-juce::MessageBoxOptions createHotspotFailureBoxOptions()
-{
-    return juce::MessageBoxOptions()
-        .withIconType (juce::MessageBoxIconType::WarningIcon)
-        .withTitle ("Failed to enable Windows Mobile Hotspot")
-        .withMessage ("To use the Wi-Fi Direct Hotspot feature of Tessaline, your PC must support the Windows Mobile "
-                      "Hotspot feature. If you cannot find the Mobile Hotspot settings in Windows Settings > Network & "
-                      "internet, then your computer does not support this feature. If you believe your PC does support "
-                      "Windows Mobile hotspot, but you still received this error, please contact "
-                      + supportEmailAddress + ".")
-        .withButton ("OK")
-        .withButton ("Contact Support");
-}
-
-void hotspotFailureBoxClosed (int buttonIndex, const std::function<void (const juce::URL&)>& openWebPage)
-{
-    if (buttonIndex == 1 && openWebPage)
-        openWebPage (juce::URL (supportPageAddress));
-}
-
-void showHotspotFailureBox()
-{
-    juce::NativeMessageBox::showAsync (createHotspotFailureBoxOptions(), [] (int buttonIndex)
-    {
-        hotspotFailureBoxClosed (buttonIndex, [] (const juce::URL& url) { url.launchInDefaultBrowser(); });
-    });
 }

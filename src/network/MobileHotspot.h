@@ -2,33 +2,53 @@
 
 #include "network/HotspotBackend.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
-#include <functional>
-
-/** Shows the warning for a failed hotspot switch, without waiting for it to close. */
-void showHotspotFailureBox();
+/** Why switching the hotspot did not succeed. The names after `failed` are Windows' own
+    answers (TetheringOperationStatus) to a start or stop.
+*/
+enum class HotspotRefusal
+{
+    none,                   // it succeeded
+    failed,                 // the tool failed, or gave no answer this program knows
+    timedOut,               // the tool did not finish within toolChangeTimeoutMs
+    noConnectionProfile,    // nothing to share: no connection to the internet at all
+    unknown,
+    mobileBroadbandDeviceOff,
+    wifiDeviceOff,
+    entitlementCheckTimeout,
+    entitlementCheckFailure,
+    operationInProgress,
+    bluetoothDeviceOff,
+    networkLimitedConnectivity
+};
 
 /** True when the hotspot runs: on Windows the status script printed exactly "On"; with
-    NetworkManager a Wi-Fi connection is active in access-point mode.
+    NetworkManager a Wi-Fi connection is active in access-point mode. Blocks while the
+    tool runs (toolQueryTimeoutMs at most).
 */
 bool isMobileHotspotOn (HotspotBackend backend = getPlatformHotspotBackend());
 
-/** Switches the hotspot; true on success. On failure `reportFailure` runs first (by
-    default the warning box, shown without waiting) and false is returned.
+/** Switches the hotspot and says whether Windows (or NetworkManager) did it. On Windows
+    only Windows' own "Success" counts. Blocks while the tool runs (toolChangeTimeoutMs
+    at most).
 */
-bool setMobileHotspot (bool shouldBeOn,
-                       HotspotBackend backend = getPlatformHotspotBackend(),
-                       const std::function<void()>& reportFailure = [] { showHotspotFailureBox(); });
+HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend = getPlatformHotspotBackend());
 
-/** Opens the system's hotspot settings; nothing is reported back. */
+/** What Windows answered to a start or stop, read from what the script printed (the
+    operation result object, as PowerShell formats it as a table or a list).
+*/
+HotspotRefusal readTetheringResult (const juce::String& output);
+
+/** Opens the system's hotspot settings without waiting for anything. */
 void openMobileHotspotSettings (HotspotBackend backend = getPlatformHotspotBackend());
 
-/** The hotspot's network name, or empty when it cannot be read. */
+/** The hotspot's network name, or empty when it cannot be read. Blocks while the tool runs. */
 juce::String getMobileHotspotSsid (HotspotBackend backend = getPlatformHotspotBackend());
 
-/** The warning shown when switching the hotspot fails: "OK", or "Contact Support". */
-juce::MessageBoxOptions createHotspotFailureBoxOptions();
-
-/** What the box does when closed with the button of that index (1: the support page). */
-void hotspotFailureBoxClosed (int buttonIndex, const std::function<void (const juce::URL&)>& openWebPage);
+/** What a start or stop script's run begins with: when this computer has no connection
+    profile at all, PowerShell would only fail inside the script; this says so instead,
+    by printing noConnectionProfileMarker.
+*/
+extern const char* const noConnectionProfileGuard;
+extern const char* const noConnectionProfileMarker;

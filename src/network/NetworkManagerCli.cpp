@@ -29,8 +29,13 @@ bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections)
     if (active.exitCode != 0)
         return false;
 
+    int numRead = 0;
+
     for (const auto& line : juce::StringArray::fromLines (active.output))
     {
+        if (numRead == maxWifiConnectionsRead)
+            break;
+
         // The type never holds a colon; the name may, escaped.
         const auto colon = line.lastIndexOfChar (':');
 
@@ -43,6 +48,8 @@ bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections)
         // Unescaped values, one per line; the SSID comes last so it may hold anything.
         const auto details = runCommand ({ "nmcli", "-e", "no", "-g", "802-11-wireless.mode,802-11-wireless.ssid",
                                            "connection", "show", "id", connection.name });
+
+        ++numRead;
 
         if (details.exitCode != 0)
             continue;

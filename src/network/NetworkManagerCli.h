@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 /** What nmcli tells about the Wi-Fi connections NetworkManager has active. */
+constexpr int maxWifiConnectionsRead = 4;
+
 struct ActiveWifiConnection
 {
     juce::String name;    // the connection's name, to address it with "id"
@@ -10,7 +12,9 @@ struct ActiveWifiConnection
     juce::String ssid;
 };
 
-/** The active Wi-Fi connections in nmcli's order; false when nmcli failed or is missing. */
+/** The active Wi-Fi connections in nmcli's order, the first maxWifiConnectionsRead of
+    them at most (each costs one more nmcli run); false when nmcli failed or is missing.
+*/
 bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections);
 
 /** The first connection that runs as an access point (a hotspot), or the first that does

@@ -46,20 +46,21 @@ juce::String getWifiProfileName (HotspotBackend backend)
     return joined != nullptr ? joined->ssid : juce::String();
 }
 
-juce::String getNetworkNameForHeadset (HotspotBackend backend)
+NetworkSnapshot readNetworkSnapshot (HotspotBackend backend)
 {
     if (backend == HotspotBackend::windowsPowerShell)
-        return isMobileHotspotOn (backend) ? getMobileHotspotSsid (backend)
-                                           : getWifiProfileName (backend);
+    {
+        const auto on = isMobileHotspotOn (backend);
+        return { on, on ? getMobileHotspotSsid (backend) : getWifiProfileName (backend) };
+    }
 
-    // One listing answers both questions; each nmcli run blocks the message thread.
+    // One listing answers both questions.
     juce::Array<ActiveWifiConnection> connections;
     listActiveWifiConnections (connections);
 
-    const auto* connection = findWifiConnection (connections, true);
+    if (const auto* hotspot = findWifiConnection (connections, true))
+        return { true, hotspot->ssid };
 
-    if (connection == nullptr)
-        connection = findWifiConnection (connections, false);
-
-    return connection != nullptr ? connection->ssid : juce::String();
+    const auto* joined = findWifiConnection (connections, false);
+    return { false, joined != nullptr ? joined->ssid : juce::String() };
 }

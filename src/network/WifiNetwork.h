@@ -17,7 +17,15 @@ juce::String findWifiNetworkName (const juce::String& netshListing);
 /** The name of the Wi-Fi network this computer is connected to, or empty. */
 juce::String getWifiProfileName (HotspotBackend backend = getPlatformHotspotBackend());
 
-/** The network the headset should join: the hotspot's while it runs (empty if its name
-    cannot be read), otherwise the Wi-Fi network this computer is on.
+/** Whether the hotspot runs, and the network the headset should join: the hotspot's
+    while it runs (empty if its name cannot be read), otherwise the Wi-Fi network this
+    computer is on (empty if none). Two tool runs on Windows; with NetworkManager one
+    listing and a few follow-ups.
 */
-juce::String getNetworkNameForHeadset (HotspotBackend backend = getPlatformHotspotBackend());
+struct NetworkSnapshot
+{
+    bool hotspotOn = false;
+    juce::String networkName;
+};
+
+NetworkSnapshot readNetworkSnapshot (HotspotBackend backend = getPlatformHotspotBackend());

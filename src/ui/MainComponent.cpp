@@ -1,20 +1,25 @@
 #include "ui/MainComponent.h"
 
-#include "app/Application.h"
 #include "app/Constants.h"
 #include "bridge/OSCLogFormat.h"
-#include "network/ConnectionInstructions.h"
-#include "network/IPv4Interfaces.h"
-#include "network/MobileHotspot.h"
 #include "ui/ColourSchemes.h"
 #include "ui/HelpButton.h"
 #include "ui/HelpCallouts.h"
+#include "ui/HotspotFailureBox.h"
 
 #include <cmath>
 
 namespace
 {
     const char* const hotspotTitle = "Wi-Fi Direct Hotspot";
+
+    BridgeEngine::Options makeEngineOptions (std::unique_ptr<MidiDeviceSystem> midiDevices, bool checkFirewall)
+    {
+        BridgeEngine::Options options;
+        options.midiDevices = std::move (midiDevices);
+        options.checkFirewall = checkFirewall;
+        return options;
+    }
 
     juce::Colour schemeColour (juce::LookAndFeel_V4::ColourScheme::UIColour which)
     {
@@ -28,30 +33,23 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
                               bool checkFirewall)
     : properties (propertiesToUse),
       commandManager (commandManagerToUse),
-      oscTranslator (std::move (midiDevices)),
-      midiDeviceSelector (oscTranslator.midiDeviceManager, virtualMidiOutputName)
+      engine (propertiesToUse, makeEngineOptions (std::move (midiDevices), checkFirewall)),
+      midiDeviceSelector (engine.getMidiDeviceManager(), virtualMidiOutputName)
 {
-    // What the last run saved: the MIDI outputs it had open (a stored value is parsed only
-    // if it passes the same check as the settings file), the port and whether the
-    // connection settings were shown.
-    const auto savedState = properties.getValue ("midiDeviceSettings", {});
-
-    if (Application::isSafeXmlText (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
-        if (const auto state = juce::parseXML (savedState))
-            oscTranslator.midiDeviceManager.initialiseFromXml (*state);
-
+    // What the last run saved besides the MIDI outputs (which the engine restored): the
+    // port and whether the connection settings were shown.
     connectionSettingsView.setPortText (normalisePortText (properties.getValue ("portNumber", "9001")));
     connectionSettingsView.setShowSettings (properties.getBoolValue ("connectionSettingsVisible", false));
 
-    // The menu bar, and the receiver feeding the translator on its own thread and the
-    // message log on the message thread (skipped lines are reported in the log).
+    // The menu bar, and the message log fed on the message thread by the engine's
+    // receiver (skipped lines are reported in the log).
     menuBar = std::make_unique<MenuBar> (commandManager);
     addAndMakeVisible (*menuBar);
 
-    oscReceiver.addListener (&oscTranslator);
-    oscReceiver.addListener (this);
-    oscReceiver.registerFormatErrorHandler (messageLog.createInvalidPacketReporter());
-    oscReceiver.onMessagesSkipped = [this] (int numSkipped) { messageLog.addLine (OSCLogFormat::notShown (numSkipped)); };
+    auto& receiver = engine.getReceiver();
+    receiver.addListener (this);
+    receiver.registerFormatErrorHandler (messageLog.createInvalidPacketReporter());
+    receiver.onMessagesSkipped = [this] (int numSkipped) { messageLog.addLine (OSCLogFormat::notShown (numSkipped)); };
 
     // The instructions box: read-only, wrapped, no caret or scroll bars, filled from the
     // listening state (nothing is bound yet, so it first shows the failure text).
@@ -65,7 +63,7 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     instructionsEditor.setCaretVisible (false);
     instructionsEditor.setScrollbarsShown (false);
     instructionsEditor.setFont (makeFont (14.0f, "Regular"));
-    updateConnectionInstructions();
+    writeInstructionRuns (instructionsEditor, engine.getConnectionInstructions());
     addAndMakeVisible (instructionsEditor);
 
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
@@ -74,23 +72,18 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     messageLogLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (messageLogLabel);
 
-    // The help buttons, the hotspot row (the switch starts in the hotspot's current state
-    // and falls back to off when switching fails), the log and its Clear button, and the
-    // MIDI output list.
+    // The help buttons, the hotspot row (the switch waits, greyed, for the hotspot's state;
+    // a click asks the engine for the change and shows what Windows reports afterwards),
+    // the log and its Clear button, and the MIDI output list.
     setUpHelpButton (messageLogHelpButton);
     messageLogHelpButton.setEdgeIndent (0);
     messageLogHelpButton.onClick = [] { showHelpCallout (messageLogHelp); };
     addAndMakeVisible (messageLogHelpButton);
 
-    hotspotSwitch.setToggleState (isMobileHotspotOn(), juce::dontSendNotification);
-    hotspotSwitch.onClick = [this]
-    {
-        if (! setMobileHotspot (hotspotSwitch.getToggleState()))
-            hotspotSwitch.setToggleState (false, juce::dontSendNotification);
-    };
+    hotspotSwitch.onClick = [this] { engine.setHotspot (hotspotSwitch.getToggleState()); };
     addAndMakeVisible (hotspotSwitch);
 
-    hotspotConfigureButton.onClick = [] { openMobileHotspotSettings(); };
+    hotspotConfigureButton.onClick = [this] { engine.openHotspotSettings(); };
     addAndMakeVisible (hotspotConfigureButton);
 
     setUpHelpButton (hotspotHelpButton);
@@ -105,137 +98,87 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
 
     midiDeviceSelector.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (midiDeviceSelector);
-    oscTranslator.midiDeviceManager.startWatchingDevices();
 
     // The manual connection settings: a new port re-binds the receiver; showing or
-    // hiding them changes the layout. Then the window's size, the first bind, the
-    // five-second address watch and the dark-mode listener.
-    connectionSettingsView.setAddressesText (getLocalAddressesText());
-    connectionSettingsView.onPortChanged = [this] (int port) { connectOSCReceiver (port); };
+    // hiding them changes the layout. Then the window's size, the engine's start (the
+    // first bind; the network name follows when a tool has told it) and the dark-mode
+    // listener.
+    connectionSettingsView.setAddressesText (BridgeEngine::findLocalAddressesText());
+    connectionSettingsView.onPortChanged = [this] (int port) { engine.connectOSCReceiver (port); };
     connectionSettingsView.onSettingsToggled = [this] { resized(); };
     addAndMakeVisible (connectionSettingsView);
 
-    if (checkFirewall)
-    {
-        firewallCheck = std::make_unique<FirewallCheck> ([this] (const juce::StringArray& notes)
-        {
-            if (notes != firewallNotes)
-            {
-                firewallNotes = notes;
-                updateConnectionInstructions();
-                resized();
-            }
-        });
-    }
-
     setSize (700, 800);
-    connectOSCReceiver (connectionSettingsView.getPort());
-    startTimer (5000);
+    engine.addListener (this);
+    engine.start (connectionSettingsView.getPort());
+    showHotspotState();
     juce::Desktop::getInstance().addDarkModeSettingListener (this);
 }
 
 MainComponent::~MainComponent()
 {
-    // The receiver's thread calls into the translator and the log: stop it first.
-    oscReceiver.disconnect();
-    stopTimer();
+    // The receiver's thread calls into the log: the engine stops it first. Tools still
+    // running are ended with the engine, without waiting for them.
+    engine.stop();
     juce::Desktop::getInstance().removeDarkModeSettingListener (this);
 
     saveSettings();
 
-    oscReceiver.removeListener (this);
-    oscReceiver.removeListener (&oscTranslator);
+    engine.getReceiver().removeListener (this);
     instructionsEditor.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
 }
 
 void MainComponent::saveSettings()
 {
-    properties.setValue ("portNumber", connectionSettingsView.getPortText());
-    properties.setValue ("midiDeviceSettings", oscTranslator.midiDeviceManager.createStateXml().get());
+    engine.saveSettings();
     properties.setValue ("connectionSettingsVisible", connectionSettingsView.areSettingsShown());
 }
 
 //==============================================================================
-juce::String MainComponent::getLocalAddressesText()
+void MainComponent::connectionChanged()
 {
-    return IPv4Interfaces::toAddressesText (IPv4Interfaces::findAll());
-}
-
-bool MainComponent::bindReceiver (int port)
-{
-    // A socket of our own, so the port the system picked can be read back, and without
-    // address reuse, so a second program on the same port makes this bind fail
-    // instead of silently sharing the port.
-    auto socket = std::make_unique<juce::DatagramSocket> (false);
-    socket->setEnablePortReuse (false);
-
-    if (! socket->bindToPort (port))
-        return false;
-
-    receiverSocket = std::move (socket);
-
-    if (oscReceiver.connectToSocket (*receiverSocket))
-    {
-        // The system may cap the buffer asked for (Linux: net.core.rmem_max, see README).
-        juce::Logger::writeToLog ("OSC receive buffer on UDP " + juce::String (receiverSocket->getBoundPort()) + ": "
-                                  + juce::String (oscReceiver.getReceiveBufferBytes()) + " bytes");
-        return true;
-    }
-
-    receiverSocket.reset();
-    return false;
-}
-
-void MainComponent::connectOSCReceiver (int port)
-{
-    oscReceiver.disconnect();
-    // The note-offs of notes playing now would arrive on the old port, if at all.
-    oscTranslator.midiDeviceManager.releaseHeldNotes();
-    receiverSocket.reset();
-    listeningPort = -1;
-
-    discoveryServer.setRunning (false);
-    requestedPort = port;
-    localAddressesText = getLocalAddressesText();
-    ++numReceiverBindings;
-
-    if (port >= 1 && port <= 65535)
-    {
-        if (bindReceiver (port))
-        {
-            receiverConnected (port);
-        }
-        else
-        {
-            for (int attempt = 0; attempt < 3; ++attempt)
-            {
-                if (bindReceiver (0))
-                {
-                    if (const auto bound = receiverSocket->getBoundPort(); bound > 0)
-                        receiverConnected (bound);
-
-                    break;
-                }
-            }
-        }
-    }
-
     showConnectionState();
+}
 
-    // Looked at again whenever the network or the port changes; the notes stay as they
-    // are until the new answer comes.
-    if (firewallCheck != nullptr && isListening())
-        firewallCheck->start (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+void MainComponent::networkChanged()
+{
+    showHotspotState();
+    showConnectionState();
+}
+
+void MainComponent::hotspotSwitchFailed (HotspotRefusal refusal)
+{
+    showHotspotFailureBox (refusal);
+}
+
+void MainComponent::showHotspotState()
+{
+    using Activity = BridgeEngine::HotspotActivity;
+    const auto activity = engine.getHotspotActivity();
+
+    if (activity != Activity::switching)
+        hotspotSwitch.setToggleState (engine.isHotspotOn(), juce::dontSendNotification);
+
+    hotspotSwitch.setEnabled (activity == Activity::idle);
+    hotspotSwitch.setTooltip (activity == Activity::reading   ? "Reading the hotspot's state from Windows..."
+                            : activity == Activity::switching ? "Switching the hotspot..."
+                                                              : juce::String());
 }
 
 void MainComponent::showConnectionState()
 {
-    updateListeningStatus();
-    connectionSettingsView.setAddressesText (localAddressesText);
-    updateConnectionInstructions();
+    statusLabel.setText (engine.isListening() ? "Listening On" : "Listening Failed", juce::sendNotificationAsync);
+    statusLabel.setFont (makeTitleFont());
+    statusLabel.setJustificationType (juce::Justification::centred);
 
-    if (listeningPort != -1 && localAddressesText.isNotEmpty() && discoveryServer.isSocketBound())
+    if (engine.getListeningPort() != -1)
+        connectionSettingsView.setPortText (juce::String (engine.getListeningPort()));
+
+    connectionSettingsView.setAddressesText (engine.getLocalAddressesText());
+    writeInstructionRuns (instructionsEditor, engine.getConnectionInstructions());
+
+    if (engine.isReachable())
     {
         instructionsEditor.setLookAndFeel (&textEditorLookAndFeel);
     }
@@ -248,35 +191,6 @@ void MainComponent::showConnectionState()
 
     repaint();
     resized();
-}
-
-void MainComponent::receiverConnected (int port)
-{
-    listeningPort = port;
-    connectionSettingsView.setPortText (juce::String (port));
-    discoveryServer.setAdvertisedPort (port);
-    discoveryServer.setRunning (true);
-}
-
-void MainComponent::updateListeningStatus()
-{
-    statusLabel.setText (isListening() ? "Listening On" : "Listening Failed", juce::sendNotificationAsync);
-    statusLabel.setFont (makeTitleFont());
-    statusLabel.setJustificationType (juce::Justification::centred);
-}
-
-void MainComponent::updateConnectionInstructions()
-{
-    ::updateConnectionInstructions (instructionsEditor, listeningPort, localAddressesText, requestedPort,
-                                    discoveryServer.isSocketBound(), firewallNotes);
-}
-
-void MainComponent::timerCallback()
-{
-    if (getLocalAddressesText() != localAddressesText)
-        connectOSCReceiver (connectionSettingsView.getPort());
-    else if (listeningPort != -1 && ! discoveryServer.isSocketBound() && discoveryServer.setRunning (true))
-        showConnectionState();   // another program let go of the discovery port
 }
 
 void MainComponent::oscMessageReceived (const juce::OSCMessage& message)
@@ -297,7 +211,8 @@ void MainComponent::darkModeSettingChanged()
 void MainComponent::followDarkMode()
 {
     // The schemes' colours live in the looks and feels, images and text colours in the
-    // components that hold them: each is set again, then everything is repainted.
+    // components that hold them: each is set again, then everything is repainted. The
+    // instructions are rewritten from what is known, so their fonts take the new colours.
     lookAndFeel.followDarkMode();
     textEditorLookAndFeel.followDarkMode();
     setUpHelpButton (messageLogHelpButton);
@@ -383,7 +298,7 @@ void MainComponent::paint (juce::Graphics& g)
 
     const auto band = getLocalBounds().withTrimmedTop (juce::jmin (getHeight(), 24)).removeFromTop (38);
 
-    if (isListening())
+    if (engine.isListening())
         g.setGradientFill (makeBrandGradient ((float) getWidth()));
     else
         g.setColour (juce::Colour (failedColour));

@@ -1,12 +1,8 @@
 #pragma once
 
 #include "app/MenuBar.h"
-#include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCLogListBox.h"
-#include "bridge/OSCTranslator.h"
-#include "discovery/UEPseudoLANGameServer.h"
-#include "network/HotspotBackend.h"
-#include "network/FirewallCheck.h"
+#include "engine/BridgeEngine.h"
 #include "ui/ConnectionSettingsView.h"
 #include "ui/HeroColourTextEditorLAF.h"
 #include "ui/KxButton.h"
@@ -14,12 +10,13 @@
 #include "ui/MidiDeviceSelector.h"
 #include "ui/ToggleButtonSwitch.h"
 
-/** The main window's content: every panel in one column, and the bridge's moving parts
-    (the OSC receiver, the translator with its MIDI outputs, the discovery responder).
-    It restores its settings when built and writes them when destroyed.
+/** The main window's content: every panel in one column, showing what the bridge
+    (BridgeEngine) does and driving it with the user's actions. It restores its settings
+    when built and writes them when destroyed. Nothing here waits on a system tool: their
+    answers come from the engine when they are in.
 */
 class MainComponent : public juce::Component,
-                      private juce::Timer,
+                      private BridgeEngine::Listener,
                       private juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
                       private juce::DarkModeSettingListener
 {
@@ -37,11 +34,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** Binds the OSC receiver to the port (or, if that fails, to one the system picks),
-        and brings discovery, the status, the port field and the instructions in line.
-    */
-    void connectOSCReceiver (int port);
-
     /** Writes the port, the MIDI output selection and whether the connection settings
         are shown into the settings file, as the destructor does. Reads only the
         component's own state, so it also works once the display has gone.
@@ -49,21 +41,11 @@ public:
     void saveSettings();
 
     /** Takes the colours and images of the mode the system is in now, everywhere in the
-        window, as when the system switches between dark and light mode.
+        window, as when the system switches between dark and light mode. Runs no tool.
     */
     void followDarkMode();
 
-    /** The machine's IPv4 addresses other than 127.0.0.1, joined with CR LF. */
-    static juce::String getLocalAddressesText();
-
-    int getListeningPort() const noexcept           { return listeningPort; }
-    int getRequestedPort() const noexcept           { return requestedPort; }
-    bool isListening() const noexcept               { return listeningPort != -1 && localAddressesText.isNotEmpty(); }
-    juce::String getStatusText() const              { return statusLabel.getText(); }
-    juce::String getInstructionsText() const        { return instructionsEditor.getText(); }
-    bool isInstructionsEditorHighlighted() const    { return &instructionsEditor.getLookAndFeel() == &textEditorLookAndFeel; }
-    bool isDiscoveryRunning() const                 { return discoveryServer.isThreadRunning(); }
-    int getNumReceiverBindings() const noexcept     { return numReceiverBindings; }
+    BridgeEngine& getEngine() noexcept                          { return engine; }
 
     // The children, for the window's layout tests.
     MenuBar& getMenuBar() noexcept                              { return *menuBar; }
@@ -79,37 +61,26 @@ public:
     MidiDeviceSelector& getMidiDeviceSelector() noexcept        { return midiDeviceSelector; }
     ConnectionSettingsView& getConnectionSettingsView() noexcept { return connectionSettingsView; }
     juce::Rectangle<int> getHotspotRowBounds() const noexcept   { return hotspotRowBounds; }
-    OSCTranslator& getTranslator() noexcept                     { return oscTranslator; }
-    OSCDatagramReceiver& getReceiver() noexcept                 { return oscReceiver; }
-
-    /** Runs the address watch now, as the 5000 ms timer does: it re-binds the receiver
-        when the addresses changed, and retries the discovery port while it is not bound.
-    */
-    void checkLocalAddresses()  { timerCallback(); }
 
     static constexpr juce::uint32 failedColour = 0xffdd004b;
 
 private:
-    void timerCallback() override;
+    void connectionChanged() override;
+    void networkChanged() override;
+    void hotspotSwitchFailed (HotspotRefusal) override;
     void oscMessageReceived (const juce::OSCMessage&) override;
     void oscBundleReceived (const juce::OSCBundle&) override;
     void darkModeSettingChanged() override;
 
-    bool bindReceiver (int port);
-    void receiverConnected (int port);
     void showConnectionState();
-    void updateListeningStatus();
-    void updateConnectionInstructions();
+    void showHotspotState();
     int getPanelHeight();
     int getHotspotTitleWidth() const;
 
     juce::PropertiesFile& properties;
     juce::ApplicationCommandManager& commandManager;
+    BridgeEngine engine;
     std::unique_ptr<MenuBar> menuBar;
-    std::unique_ptr<juce::DatagramSocket> receiverSocket;   // outlives the receiver that reads it
-    OSCDatagramReceiver oscReceiver;
-    OSCTranslator oscTranslator;
-    UEPseudoLANGameServer discoveryServer;
     LookAndFeelKX lookAndFeel;
     HeroColourTextEditorLAF textEditorLookAndFeel;
     juce::Label statusLabel;
@@ -123,13 +94,8 @@ private:
     kx::Button clearButton { "Clear" };
     MidiDeviceSelector midiDeviceSelector;
     ConnectionSettingsView connectionSettingsView;
+    juce::TooltipWindow tooltipWindow { this };
     juce::Rectangle<int> hotspotRowBounds;
-    juce::String localAddressesText;
-    int listeningPort = -1;
-    int requestedPort = -1;
-    int numReceiverBindings = 0;
-    std::unique_ptr<FirewallCheck> firewallCheck;
-    juce::StringArray firewallNotes;
 
     JUCE_DECLARE_NON_COPYABLE (MainComponent)
 };

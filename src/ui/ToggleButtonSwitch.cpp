@@ -9,6 +9,11 @@ ToggleButtonSwitch::ToggleButtonSwitch (const juce::String& name) : juce::Button
 void ToggleButtonSwitch::paintButton (juce::Graphics& g, bool, bool)
 {
     const bool on = getToggleState();
+
+    // Greyed while it cannot be used (the hotspot's state is being read or changed).
+    if (! isEnabled())
+        g.beginTransparencyLayer (0.4f);
+
     const auto trackWidth = (float) juce::jmax (0, getWidth() - 4);
     const auto trackHeight = (float) juce::jmax (0, getHeight() - 4);
 
@@ -27,4 +32,7 @@ void ToggleButtonSwitch::paintButton (juce::Graphics& g, bool, bool)
 
     g.setColour (thumbColour);
     g.fillPath (thumb);
+
+    if (! isEnabled())
+        g.endTransparencyLayer();
 }

@@ -5,7 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** An on/off switch: a pill-shaped track, blue when on, with a round white thumb at the
-    left (off) or right (on). Every click flips it before onClick runs.
+    left (off) or right (on), greyed while disabled. Every click flips it before onClick
+    runs.
 */
 class ToggleButtonSwitch : public juce::Button
 {

@@ -1,7 +1,9 @@
 // What system tools print, through the parsers that read it: the network name in a netsh
-// listing, the escaped fields of nmcli's terse output, and console text decoding.
+// listing, the escaped fields of nmcli's terse output, Windows' answer to a hotspot start
+// or stop, and console text decoding.
 
 #include "network/ConsoleOutput.h"
+#include "network/MobileHotspot.h"
 #include "network/NetworkManagerCli.h"
 #include "network/WifiNetwork.h"
 
@@ -22,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto unescaped = unescapeNmcliField (text);
 
     if (unescaped.length() > text.length() || (! text.containsChar ('\\') && unescaped != text))
+        __builtin_trap();
+
+    // Success is read only where Windows wrote it.
+    if (readTetheringResult (text) == HotspotRefusal::none && ! text.contains ("Success"))
         __builtin_trap();
 
     return 0;

@@ -113,9 +113,9 @@ namespace
 
     Connection connectionOf (MainComponent& c)
     {
-        return { c.getStatusText(), c.getConnectionSettingsView().getPortText(), c.getInstructionsText(),
-                 c.getListeningPort(), c.getNumReceiverBindings(), c.isDiscoveryRunning(),
-                 c.isInstructionsEditorHighlighted() };
+        return { c.getStatusLabel().getText(), c.getConnectionSettingsView().getPortText(), c.getInstructionsEditor().getText(),
+                 c.getEngine().getListeningPort(), c.getEngine().getNumReceiverBindings(), c.getEngine().isDiscoveryRunning(),
+                 dynamic_cast<HeroColourTextEditorLAF*> (&c.getInstructionsEditor().getLookAndFeel()) != nullptr };
     }
 
     TEST (MainComponentInNamespace, LayoutAt400By650HiddenAndShown)
@@ -178,26 +178,6 @@ namespace
         EXPECT_TRUE (c.instructions.startsWith ("1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to."));
     }
 
-    TEST (MainComponentInNamespace, BusyPortFallsBackToOneTheSystemPicksWhichIsSaved)
-    {
-        TESSALINE_REQUIRE_TEST_NETNS();
-        testsupport::PortHolder holder (9001);
-        ASSERT_TRUE (holder.held);
-
-        MainFixture f;
-        f.create();
-
-        const auto c = f.read<Connection> (connectionOf);
-        EXPECT_NE (c.listeningPort, 9001);
-        EXPECT_GT (c.listeningPort, 0);
-        EXPECT_EQ (c.status, "Listening On");
-        EXPECT_EQ (c.portText, juce::String (c.listeningPort));
-
-        f.destroy();
-        juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
-        EXPECT_EQ (saved.getValue ("portNumber"), juce::String (c.listeningPort));
-    }
-
     TEST (MainComponentInNamespace, PortsOutsideTheRangeAreNotTried)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
@@ -206,7 +186,7 @@ namespace
 
         for (const auto port : { 0, 70000, -1 })
         {
-            runOnMessageThread ([&] { f.component->connectOSCReceiver (port); });
+            runOnMessageThread ([&] { f.component->getConnectionSettingsView().onPortChanged (port); });
 
             const auto c = f.read<Connection> (connectionOf);
             EXPECT_EQ (c.status, "Listening Failed") << port;
@@ -231,42 +211,20 @@ namespace
         EXPECT_FALSE (held.highlighted);
         EXPECT_TRUE (held.instructions.startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
 
-        // Once the other program lets go of the port, the address watch takes it.
+        // Once the other program lets go of the port, the address watch takes it. (Let go
+        // once no tool is being started: a child being spawned holds a copy of every
+        // descriptor until it has closed them, the holder's too.)
+        for (int i = 0; i < 400 && ! f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); ++i)
+            juce::Thread::sleep (25);
+
         holder.release();
-        runOnMessageThread ([&] { f.component->checkLocalAddresses(); });
+        runOnMessageThread ([&] { f.component->getEngine().checkLocalAddresses(); });
 
         const auto freed = f.read<Connection> (connectionOf);
         EXPECT_TRUE (freed.discoveryRunning);
         EXPECT_TRUE (freed.highlighted);
         EXPECT_TRUE (freed.instructions.startsWith ("1. Open Wi-Fi settings"));
         EXPECT_EQ (freed.bindings, held.bindings);
-    }
-
-    TEST (MainComponentInNamespace, NewAddressRebindsWithinAboutFiveSecondsAndAnUnchangedOneNever)
-    {
-        TESSALINE_REQUIRE_TEST_NETNS();
-        MainFixture f;
-        f.create();
-
-        const auto before = f.read<Connection> (connectionOf).bindings;
-        runOnMessageThread ([&] { f.component->checkLocalAddresses(); });
-        EXPECT_EQ (f.read<Connection> (connectionOf).bindings, before);
-
-        ASSERT_TRUE (testsupport::runIp ({ "addr", "add", "10.203.0.1/24", "brd", "+", "dev", "w0" }));
-
-        int after = before;
-        for (int i = 0; i < 80 && after == before; ++i)
-        {
-            juce::Thread::sleep (100);
-            after = f.read<Connection> (connectionOf).bindings;
-        }
-
-        const auto addresses = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
-        testsupport::runIp ({ "addr", "del", "10.203.0.1/24", "dev", "w0" });
-
-        EXPECT_EQ (after, before + 1);
-        EXPECT_TRUE (addresses.contains ("10.203.0.1"));
-        EXPECT_TRUE (addresses.contains ("10.200.0.1"));
     }
 
     TEST (MainComponentInNamespace, SettingsComeBackAtTheNextStart)
@@ -289,9 +247,9 @@ namespace
         {
             auto& view = f.component->getConnectionSettingsView();
             view.setPortText ("9100");
-            f.component->connectOSCReceiver (9100);
+            view.onPortChanged (9100);
             view.setShowSettings (true);
-            f.component->getTranslator().midiDeviceManager.setMidiOutputEnabled ("B", true);
+            f.component->getEngine().getMidiDeviceManager().setMidiOutputEnabled ("B", true);
         });
         f.destroy();
 
@@ -362,7 +320,7 @@ namespace
         juce::OSCSender osc;
         ASSERT_TRUE (osc.connect ("127.0.0.1", 9001));
 
-        runOnMessageThread ([&] { f.component->getTranslator().midiDeviceManager.setMidiOutputEnabled ("A", true); });
+        runOnMessageThread ([&] { f.component->getEngine().getMidiDeviceManager().setMidiOutputEnabled ("A", true); });
         ASSERT_TRUE (osc.send (note));
 
         juce::StringArray lines;
@@ -415,34 +373,6 @@ namespace
         EXPECT_TRUE (saved.containsKey ("connectionSettingsVisible"));
     }
 
-    TEST (MainComponentInNamespace, HugeSavedMidiStateRestoresCleanly)
-    {
-        TESSALINE_REQUIRE_TEST_NETNS();
-        MainFixture f;
-
-        juce::XmlElement state ("DEVICESETUP");
-        for (int i = 0; i < 20000; ++i)
-            state.createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", "Absent device " + juce::String (i));
-        state.createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", "B");
-
-        {
-            juce::PropertiesFile seed (f.settingsFile(), MainFixture::options());
-            seed.setValue ("midiDeviceSettings", &state);
-        }
-
-        f.create();
-        EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "B" });
-        f.destroy();
-
-        // As many absent outputs as a state may keep, and the present one, in stored order.
-        juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
-        const auto kept = juce::parseXML (saved.getValue ("midiDeviceSettings"));
-        ASSERT_NE (kept, nullptr);
-        ASSERT_EQ (kept->getNumChildElements(), MidiDeviceManager::maxRememberedOutputs);
-        EXPECT_EQ (kept->getChildElement (0)->getStringAttribute ("name"), "Absent device 0");
-        EXPECT_EQ (kept->getChildElement (MidiDeviceManager::maxRememberedOutputs - 1)->getStringAttribute ("name"), "B");
-    }
-
     TEST (MainComponentInNamespace, ADarkModeSwitchWhileRunningRecoloursTheFrameworkDrawnTexts)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
@@ -475,5 +405,75 @@ namespace
             EXPECT_EQ (colour, darkColourScheme.getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
 
         f.destroy();
+    }
+
+    // The window never waits for a tool: with every nmcli run taking a second, the
+    // component is built listening, its switch greyed while the hotspot is read, and the
+    // network name and the switch fill in once the answer comes. A dark/light switch
+    // recolours without running anything.
+    TEST (MainComponentInNamespace, SlowToolsFillInLaterAndADarkModeSwitchRunsNone)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.fakes.set ("FAKE_DELAY_SECONDS", "1");
+        f.fakes.set ("FAKE_NMCLI_ACTIVE", "Home:802-11-wireless\\n");
+        f.fakes.setNmcliDetails ("Home", "infrastructure", "HomeNet");
+        f.create();
+
+        struct Shown { juce::String status, instructions, tooltip; bool switchEnabled = false; };
+        const auto shown = [&]
+        {
+            return f.read<Shown> ([] (MainComponent& c)
+            {
+                return Shown { c.getStatusLabel().getText(), c.getInstructionsEditor().getText(),
+                               c.getHotspotSwitch().getTooltip(), c.getHotspotSwitch().isEnabled() };
+            });
+        };
+
+        const auto atOnce = shown();
+        EXPECT_EQ (atOnce.status, "Listening On");
+        EXPECT_TRUE (atOnce.instructions.startsWith ("1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to."));
+        EXPECT_FALSE (atOnce.switchEnabled);
+        EXPECT_TRUE (atOnce.tooltip.isNotEmpty());
+
+        auto later = atOnce;
+        for (int i = 0; i < 400 && ! later.switchEnabled; ++i)
+        {
+            juce::Thread::sleep (25);
+            later = shown();
+        }
+
+        ASSERT_TRUE (later.switchEnabled);
+        EXPECT_TRUE (later.tooltip.isEmpty());
+        EXPECT_TRUE (later.instructions.startsWith ("1. Open Wi-Fi settings on your VR headset and connect to HomeNet\n"));
+
+        const auto runs = f.fakes.nmcliCalls().size();
+        {
+            testsupport::ScopedDarkMode dark (true);
+            runOnMessageThread ([&] { f.component->followDarkMode(); });
+        }
+        juce::Thread::sleep (300);
+        EXPECT_EQ (f.fakes.nmcliCalls().size(), runs);
+        EXPECT_EQ (shown().instructions, later.instructions);
+    }
+
+    // A close during a tool that never ends: the component goes at once and saves.
+    TEST (MainComponentInNamespace, DestroyedWhileAToolNeverEndsItGoesAtOnceAndSaves)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.fakes.set ("FAKE_DELAY_SECONDS", "infinity");
+        f.create();
+
+        for (int i = 0; i < 200 && f.fakes.nmcliCalls().isEmpty(); ++i)
+            juce::Thread::sleep (25);
+        ASSERT_FALSE (f.fakes.nmcliCalls().isEmpty());
+
+        const auto start = std::chrono::steady_clock::now();
+        f.destroy();
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
+
+        juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
+        EXPECT_EQ (saved.getValue ("portNumber"), "9001");
     }
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#if ! JUCE_WINDOWS
+ #include <csignal>
+#endif
+
 namespace
 {
     TEST (CommandRunner, CommandTextReachesPowerShellAsOneArgumentUnchanged)
@@ -79,4 +83,90 @@ namespace
     {
         EXPECT_EQ (runCommand ({}).exitCode, CommandResult::failedToStart);
     }
+
+   #if ! JUCE_WINDOWS   // sh, sleep and /proc
+    /** True while the process runs (a zombie has ended: it only waits to be reaped). */
+    bool isRunning (int pid)
+    {
+        const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+        return stat.isNotEmpty() && stat.fromLastOccurrenceOf (")", false, false).trim()[0] != 'Z';
+    }
+
+    /** SIGKILL is delivered at once, but the process may take a moment to be gone. */
+    bool hasEnded (int pid)
+    {
+        for (int i = 0; i < 100 && isRunning (pid); ++i)
+            juce::Thread::sleep (20);
+
+        return ! isRunning (pid);
+    }
+
+    /** A program that starts a second one and waits for it: their pids, once both have
+        written them into the folder.
+    */
+    const char* const parentAndChild = "echo $$ > \"$0/parent\"; sleep 1000 & echo $! > \"$0/child\"; wait";
+
+    std::pair<int, int> readPids (const juce::File& folder)
+    {
+        return { folder.getChildFile ("parent").loadFileAsString().getIntValue(),
+                 folder.getChildFile ("child").loadFileAsString().getIntValue() };
+    }
+
+    TEST (CommandRunnerEnds, AProgramThatTakesTooLongWithEverythingItStarted)
+    {
+        testsupport::FakeTools fakes;
+        const auto started = juce::Time::getMillisecondCounter();
+        const auto result = runCommand ({ "sh", "-c", parentAndChild, fakes.folder().getFullPathName() }, 300);
+
+        EXPECT_EQ (result.exitCode, CommandResult::timedOut);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);   // not the 1,000 s it asked for
+
+        const auto [parent, child] = readPids (fakes.folder());
+        ASSERT_GT (parent, 0);
+        ASSERT_GT (child, 0);
+        EXPECT_TRUE (hasEnded (parent));
+        EXPECT_TRUE (hasEnded (child));
+    }
+
+    TEST (CommandRunnerEnds, TheRunOfAThreadAskedToStop)
+    {
+        testsupport::FakeTools fakes;
+        CommandResult result;
+        juce::WaitableEvent finished;
+
+        juce::ThreadPool pool (1);
+        pool.addJob ([&]
+        {
+            result = runCommand ({ "sh", "-c", parentAndChild, fakes.folder().getFullPathName() }, toolQueryTimeoutMs);
+            finished.signal();
+        });
+
+        for (int i = 0; i < 200 && ! fakes.folder().getChildFile ("child").existsAsFile(); ++i)
+            juce::Thread::sleep (25);
+
+        pool.removeAllJobs (true, 10000);
+        ASSERT_TRUE (finished.wait (10000));
+        EXPECT_EQ (result.exitCode, CommandResult::stopped);
+
+        const auto [parent, child] = readPids (fakes.folder());
+        ASSERT_GT (child, 0);
+        EXPECT_TRUE (hasEnded (parent));
+        EXPECT_TRUE (hasEnded (child));
+    }
+
+    // A program that exits at once is read whole, even when it left something running
+    // that still holds its output; that is ended too.
+    TEST (CommandRunnerEnds, WhatAFinishedProgramLeftRunning)
+    {
+        testsupport::FakeTools fakes;
+        const auto result = runCommand ({ "sh", "-c", "sleep 1000 & echo $! > \"$0/child\"; echo done; exit 3",
+                                          fakes.folder().getFullPathName() }, toolQueryTimeoutMs);
+
+        EXPECT_EQ (result.exitCode, 3);
+        EXPECT_EQ (result.output, "done");
+        const auto child = fakes.folder().getChildFile ("child").loadFileAsString().getIntValue();
+        ASSERT_GT (child, 0);
+        EXPECT_TRUE (hasEnded (child));
+    }
+   #endif
 }

@@ -94,24 +94,4 @@ namespace
         EXPECT_FLOAT_EQ (heightAfter, 14.0f);
         EXPECT_EQ (styleAfter, "Regular");
     }
-
-    TEST (ConnectionInstructions, UpdateLooksUpTheNetworkAndThisComputersName)
-    {
-        testsupport::FakeTools fakes;
-        fakes.set ("FAKE_NMCLI_ACTIVE", "Home:802-11-wireless\\n");
-        fakes.setNmcliDetails ("Home", "infrastructure", "HomeNet");
-        fakes.set ("FAKE_NETSH_OUT", "    SSID                   : HomeNet\\r\\n");   // a Windows build asks netsh
-        fakes.set ("FAKE_STATUS_OUT", "Off");
-
-        juce::String text;
-        testsupport::runOnMessageThread ([&]
-        {
-            juce::TextEditor editor;
-            editor.setMultiLine (true);
-            updateConnectionInstructions (editor, 9001, "10.0.0.2", 9001, true);
-            text = editor.getText();
-        });
-
-        EXPECT_EQ (text, step1Named + "HomeNet" + step2 + getComputerName());
-    }
 }

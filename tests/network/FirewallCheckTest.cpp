@@ -225,16 +225,6 @@ namespace
             });
         }
 
-        /** Waits until every started check's PowerShell has run, and a while longer for
-            any late delivery.
-        */
-        void settle (int powerShellCalls)
-        {
-            ASSERT_TRUE (waitFor ([&] { return fakes.numPowerShellCalls() == powerShellCalls; }));
-            std::this_thread::sleep_for (std::chrono::milliseconds (300));
-            testsupport::drainMessageThread();
-        }
-
         testsupport::FakeTools fakes;
         std::unique_ptr<FirewallCheck> check;
         std::atomic<int> deliveries { 0 };
@@ -250,9 +240,11 @@ namespace
         EXPECT_TRUE (f.onMessageThread.load());
         EXPECT_EQ (f.delivered, FirewallCheck::describe ({ true, "Airport", true }));
 
-        // A check whose owner is gone before the answer comes delivers nothing.
+        // A check whose owner is gone before the answer comes delivers nothing (its
+        // PowerShell, if it started at all, is ended with it).
         f.start (1, true);
-        f.settle (2);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        testsupport::drainMessageThread();
         EXPECT_EQ (f.deliveries.load(), 1);
     }
 

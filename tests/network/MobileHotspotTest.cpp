@@ -1,5 +1,7 @@
 #include "network/MobileHotspot.h"
+#include "network/NetworkManagerCli.h"
 #include "network/WifiNetwork.h"
+#include "ui/HotspotFailureBox.h"
 #include "support/FakeTools.h"
 
 #include <gtest/gtest.h>
@@ -42,31 +44,83 @@ namespace
         StatusCase { "Nothing",         "",         0, false }
     ), [] (const auto& info) { return std::string (info.param.name); });
 
-    TEST (HotspotOnWindows, SwitchingRunsTheEmbeddedScriptsAndReportsFailure)
+    // What Windows PowerShell prints for the operation result object the start and stop
+    // scripts end with: a table of its two properties, Windows' status in the first column.
+    std::string tetheringResult (const std::string& status, const std::string& message = "")
+    {
+        return "\\r\\n                    Status AdditionalErrorMessage\\r\\n"
+               "                    ------ ----------------------\\r\\n"
+               "              " + status + " " + message + "\\r\\n\\r\\n\\r\\n";
+    }
+
+    TEST (HotspotOnWindows, OnlyWindowsOwnSuccessCounts)
     {
         testsupport::FakeTools fakes;
-        int failuresReported = 0;
-        const auto report = [&] { ++failuresReported; };
 
-        EXPECT_TRUE (setMobileHotspot (true, windows, report));
+        fakes.set ("FAKE_TOGGLE_OUT", tetheringResult ("Success"));
+        EXPECT_EQ (switchMobileHotspot (true, windows), HotspotRefusal::none);
         EXPECT_TRUE (fakes.powerShellCommand (1).contains ("StartTetheringAsync"));
         EXPECT_TRUE (fakes.powerShellCommand (1).contains ("\r\n"));
-        EXPECT_EQ (failuresReported, 0);
+        EXPECT_TRUE (fakes.powerShellCommand (1).startsWith (noConnectionProfileGuard));
 
-        fakes.set ("FAKE_TOGGLE_EXIT", "1");
-        EXPECT_FALSE (setMobileHotspot (false, windows, report));
+        EXPECT_EQ (switchMobileHotspot (false, windows), HotspotRefusal::none);
         EXPECT_TRUE (fakes.powerShellCommand (2).contains ("StopTetheringAsync"));
-        EXPECT_EQ (failuresReported, 1);
+
+        // A script that ends without error but prints no answer, or fails, is no success.
+        fakes.set ("FAKE_TOGGLE_OUT", "");
+        EXPECT_EQ (switchMobileHotspot (true, windows), HotspotRefusal::failed);
+        fakes.set ("FAKE_TOGGLE_OUT", tetheringResult ("Success"));
+        fakes.set ("FAKE_TOGGLE_EXIT", "1");
+        EXPECT_EQ (switchMobileHotspot (false, windows), HotspotRefusal::failed);
     }
+
+    struct RefusalCase
+    {
+        const char* name;
+        std::string output;   // what the start script printed
+        HotspotRefusal refusal;
+        const char* sentenceStart;   // how the failure box opens
+    };
+
+    void PrintTo (const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+    class HotspotRefusedByWindows : public ::testing::TestWithParam<RefusalCase> {};
+
+    TEST_P (HotspotRefusedByWindows, IsAFailureWhoseBoxNamesTheReason)
+    {
+        testsupport::FakeTools fakes;
+        fakes.set ("FAKE_TOGGLE_OUT", GetParam().output);
+
+        const auto refusal = switchMobileHotspot (true, windows);
+        EXPECT_EQ (refusal, GetParam().refusal);
+
+        const auto message = createHotspotFailureBoxOptions (refusal).getMessage();
+        EXPECT_TRUE (message.startsWith (GetParam().sentenceStart)) << message;
+        EXPECT_TRUE (message.endsWith ("please contact support@kalvetrix.com.")) << message;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Cases, HotspotRefusedByWindows, ::testing::Values (
+        RefusalCase { "WiFiDeviceOff",          tetheringResult ("WiFiDeviceOff"),            HotspotRefusal::wifiDeviceOff,              "Wi-Fi is turned off on this PC. Turn Wi-Fi on" },
+        RefusalCase { "MobileBroadbandOff",     tetheringResult ("MobileBroadbandDeviceOff"), HotspotRefusal::mobileBroadbandDeviceOff,   "The mobile broadband connection" },
+        RefusalCase { "BluetoothOff",           tetheringResult ("BluetoothDeviceOff"),       HotspotRefusal::bluetoothDeviceOff,         "Bluetooth is turned off" },
+        RefusalCase { "EntitlementTimeout",     tetheringResult ("EntitlementCheckTimeout"),  HotspotRefusal::entitlementCheckTimeout,    "Your mobile network operator did not allow" },
+        RefusalCase { "EntitlementFailure",     tetheringResult ("EntitlementCheckFailure", "Plan does not include tethering"),
+                                                                                              HotspotRefusal::entitlementCheckFailure,    "Your mobile network operator did not allow" },
+        RefusalCase { "InProgress",             tetheringResult ("OperationInProgress"),      HotspotRefusal::operationInProgress,        "Windows is still busy with another change" },
+        RefusalCase { "LimitedConnectivity",    tetheringResult ("NetworkLimitedConnectivity"), HotspotRefusal::networkLimitedConnectivity, "This PC's connection has limited connectivity" },
+        RefusalCase { "Unknown",                tetheringResult ("Unknown"),                  HotspotRefusal::unknown,                    "Windows could not switch the hotspot and did not say why" },
+        RefusalCase { "AsAList",                "\\r\\nStatus                 : WiFiDeviceOff\\r\\nAdditionalErrorMessage : \\r\\n",
+                                                                                              HotspotRefusal::wifiDeviceOff,              "Wi-Fi is turned off" },
+        RefusalCase { "NoConnectionProfile",    "NoConnectionProfile\\r\\n",                  HotspotRefusal::noConnectionProfile,        "This PC has no connection to the internet for the hotspot to share" },
+        RefusalCase { "NoAnswerAtAll",          "",                                           HotspotRefusal::failed,                     "To use the Wi-Fi Direct Hotspot feature" }
+    ), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (HotspotOnWindows, WithoutPowerShellSwitchingFailsAndNamesAreEmpty)
     {
         testsupport::FakeTools fakes;
         fakes.hideEveryProgram();
-        int failuresReported = 0;
 
-        EXPECT_FALSE (setMobileHotspot (true, windows, [&] { ++failuresReported; }));
-        EXPECT_EQ (failuresReported, 1);
+        EXPECT_EQ (switchMobileHotspot (true, windows), HotspotRefusal::failed);
         EXPECT_FALSE (isMobileHotspotOn (windows));
         EXPECT_EQ (getMobileHotspotSsid (windows), "");
         EXPECT_EQ (getWifiProfileName (windows), "");
@@ -110,19 +164,21 @@ namespace
         fakes.set ("FAKE_SSID_OUT", "PC-Hotspot");
 
         fakes.set ("FAKE_STATUS_OUT", "Off");
-        EXPECT_EQ (getNetworkNameForHeadset (windows), "HomeNet");
+        EXPECT_FALSE (readNetworkSnapshot (windows).hotspotOn);
+        EXPECT_EQ (readNetworkSnapshot (windows).networkName, "HomeNet");
 
         fakes.set ("FAKE_STATUS_OUT", "On");
-        EXPECT_EQ (getNetworkNameForHeadset (windows), "PC-Hotspot");
+        EXPECT_TRUE (readNetworkSnapshot (windows).hotspotOn);
+        EXPECT_EQ (readNetworkSnapshot (windows).networkName, "PC-Hotspot");
 
         // With the hotspot on but its name unreadable, the PC's own Wi-Fi is not used instead.
         fakes.set ("FAKE_SSID_EXIT", "1");
-        EXPECT_EQ (getNetworkNameForHeadset (windows), "");
+        EXPECT_EQ (readNetworkSnapshot (windows).networkName, "");
     }
 
     TEST (HotspotFailureBox, SaysWhatFailedAndOffersSupport)
     {
-        const auto options = createHotspotFailureBoxOptions();
+        const auto options = createHotspotFailureBoxOptions (HotspotRefusal::failed);
 
         EXPECT_EQ (options.getIconType(), juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ (options.getTitle(), "Failed to enable Windows Mobile Hotspot");
@@ -154,11 +210,12 @@ namespace
         EXPECT_TRUE (isMobileHotspotOn (networkManager));
         EXPECT_EQ (getMobileHotspotSsid (networkManager), "PC Hotspot");
         EXPECT_EQ (getWifiProfileName (networkManager), "Home:Net SSID");
-        EXPECT_EQ (getNetworkNameForHeadset (networkManager), "PC Hotspot");
+        EXPECT_EQ (readNetworkSnapshot (networkManager).networkName, "PC Hotspot");
+        EXPECT_TRUE (readNetworkSnapshot (networkManager).hotspotOn);
 
         fakes.setNmcliDetails ("Hotspot", "infrastructure", "Other");
         EXPECT_FALSE (isMobileHotspotOn (networkManager));
-        EXPECT_EQ (getNetworkNameForHeadset (networkManager), "Home:Net SSID");
+        EXPECT_EQ (readNetworkSnapshot (networkManager).networkName, "Home:Net SSID");
     }
 
     TEST (HotspotWithNetworkManager, SwitchingOnStartsAHotspotAndOffBringsItDown)
@@ -166,33 +223,40 @@ namespace
         testsupport::FakeTools fakes;
         fakes.set ("FAKE_NMCLI_ACTIVE", "My Hotspot:802-11-wireless\\n");
         fakes.setNmcliDetails ("My Hotspot", "ap", "PC");
-        int failuresReported = 0;
-        const auto report = [&] { ++failuresReported; };
 
-        EXPECT_TRUE (setMobileHotspot (true, networkManager, report));
-        EXPECT_TRUE (setMobileHotspot (false, networkManager, report));
+        EXPECT_EQ (switchMobileHotspot (true, networkManager), HotspotRefusal::none);
+        EXPECT_EQ (switchMobileHotspot (false, networkManager), HotspotRefusal::none);
         EXPECT_TRUE (fakes.nmcliCalls().contains ("device wifi hotspot"));
         EXPECT_TRUE (fakes.nmcliCalls().contains ("connection down id My Hotspot"));
 
         fakes.set ("FAKE_NMCLI_HOTSPOT_EXIT", "4");
-        EXPECT_FALSE (setMobileHotspot (true, networkManager, report));
+        EXPECT_EQ (switchMobileHotspot (true, networkManager), HotspotRefusal::failed);
         fakes.set ("FAKE_NMCLI_DOWN_EXIT", "4");
-        EXPECT_FALSE (setMobileHotspot (false, networkManager, report));
-        EXPECT_EQ (failuresReported, 2);
+        EXPECT_EQ (switchMobileHotspot (false, networkManager), HotspotRefusal::failed);
     }
 
     TEST (HotspotWithNetworkManager, WithoutNmcliEverythingIsOffAndSwitchingFails)
     {
         testsupport::FakeTools fakes;
         fakes.hideEveryProgram();
-        int failuresReported = 0;
 
         EXPECT_FALSE (isMobileHotspotOn (networkManager));
         EXPECT_EQ (getMobileHotspotSsid (networkManager), "");
         EXPECT_EQ (getWifiProfileName (networkManager), "");
-        EXPECT_FALSE (setMobileHotspot (true, networkManager, [&] { ++failuresReported; }));
-        EXPECT_FALSE (setMobileHotspot (false, networkManager, [&] { ++failuresReported; }));
-        EXPECT_EQ (failuresReported, 2);
+        EXPECT_EQ (switchMobileHotspot (true, networkManager), HotspotRefusal::failed);
+        EXPECT_EQ (switchMobileHotspot (false, networkManager), HotspotRefusal::failed);
+    }
+    // However many Wi-Fi connections nmcli lists, only a few are looked at more closely.
+    TEST (HotspotWithNetworkManager, AHugeListingCostsAFewRunsNotOnePerLine)
+    {
+        testsupport::FakeTools fakes;
+        std::string listing;
+        for (int i = 0; i < 2000; ++i)
+            listing += "Saved " + std::to_string (i) + ":802-11-wireless\\n";
+        fakes.set ("FAKE_NMCLI_ACTIVE", listing);
+
+        readNetworkSnapshot (networkManager);
+        EXPECT_EQ (fakes.nmcliCalls().size(), 1 + maxWifiConnectionsRead);
     }
    #endif
 }

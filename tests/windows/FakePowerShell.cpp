@@ -9,6 +9,9 @@
 //   netsh listing            -> %FAKE_NETSH_OUT%,  exit %FAKE_NETSH_EXIT%
 //   firewall report          -> %FAKE_FIREWALL_OUT%, exit %FAKE_FIREWALL_EXIT%
 //   anything else            -> %FAKE_OUT% (and %FAKE_ERR% on stderr), exit %FAKE_EXIT%
+// Every call first takes %FAKE_DELAY_SECONDS% ("infinity": it never ends). With
+// %FAKE_NO_CONNECTION_PROFILE% set, a command that first checks for a connection profile
+// finds none, as on a PC without any connection.
 // Outputs are printf formats: \r, \n, \t, \\ and %% are turned into what they stand for.
 // Like Windows PowerShell writing into a pipe, it writes its text in the console's OEM
 // code page (437 or 850 in the West, 932 in Japan), not in UTF-8.
@@ -147,6 +150,17 @@ int main()
 
     if (profile)
         write (stdout, L"FAKE_PROFILE_OUT");
+
+    if (const auto delay = variable (L"FAKE_DELAY_SECONDS"); ! delay.empty())
+        Sleep (delay == L"infinity" ? INFINITE : (DWORD) (_wtof (delay.c_str()) * 1000.0));
+
+    if (contains (command, L"GetInternetConnectionProfile()) { 'NoConnectionProfile'")
+        && ! variable (L"FAKE_NO_CONNECTION_PROFILE").empty())
+    {
+        const char text[] = "NoConnectionProfile\r\n";
+        std::fwrite (text, 1, sizeof (text) - 1, stdout);
+        return 0;
+    }
 
     if (contains (command, L"TetheringOperationalState"))
         return answer (L"FAKE_STATUS_OUT", L"FAKE_STATUS_EXIT");

@@ -1,0 +1,208 @@
+#include "engine/BridgeEngine.h"
+
+#include "app/SettingsFileCheck.h"
+#include "network/ComputerName.h"
+#include "network/IPv4Interfaces.h"
+
+BridgeEngine::BridgeEngine (juce::PropertiesFile& settingsToUse, Options options)
+    : settings (settingsToUse),
+      hotspotBackend (options.hotspotBackend),
+      oscTranslator (std::move (options.midiDevices))
+{
+    // The MIDI outputs the last run had open; a stored value is parsed only if it passes
+    // the same check as the settings file.
+    const auto savedState = settings.getValue ("midiDeviceSettings", {});
+
+    if (SettingsFileCheck::isSafeValue (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
+        if (const auto state = juce::parseXML (savedState))
+            oscTranslator.midiDeviceManager.initialiseFromXml (*state);
+
+    oscReceiver.addListener (&oscTranslator);
+
+    if (options.checkFirewall)
+    {
+        firewallCheck = std::make_unique<FirewallCheck> ([this] (const juce::StringArray& notes)
+        {
+            if (notes != firewallNotes)
+            {
+                firewallNotes = notes;
+                listeners.call ([] (Listener& l) { l.connectionChanged(); });
+            }
+        });
+    }
+}
+
+BridgeEngine::~BridgeEngine()
+{
+    stop();
+    oscReceiver.removeListener (&oscTranslator);
+}
+
+void BridgeEngine::start (int port)
+{
+    oscTranslator.midiDeviceManager.startWatchingDevices();
+    connectOSCReceiver (port);
+    startTimer (5000);
+}
+
+void BridgeEngine::stop()
+{
+    // The receiver's thread calls into the translator and the listeners: stopped first.
+    oscReceiver.disconnect();
+    stopTimer();
+    listeners.clear();
+}
+
+void BridgeEngine::saveSettings()
+{
+    settings.setValue ("portNumber", getPortText());
+    settings.setValue ("midiDeviceSettings", oscTranslator.midiDeviceManager.createStateXml().get());
+}
+
+//==============================================================================
+juce::String BridgeEngine::findLocalAddressesText()
+{
+    return IPv4Interfaces::toAddressesText (IPv4Interfaces::findAll());
+}
+
+bool BridgeEngine::bindReceiver (int port)
+{
+    // A socket of our own, so the port the system picked can be read back, and without
+    // address reuse, so a second program on the same port makes this bind fail
+    // instead of silently sharing the port.
+    auto socket = std::make_unique<juce::DatagramSocket> (false);
+    socket->setEnablePortReuse (false);
+
+    if (! socket->bindToPort (port))
+        return false;
+
+    receiverSocket = std::move (socket);
+
+    if (oscReceiver.connectToSocket (*receiverSocket))
+    {
+        // The system may cap the buffer asked for (Linux: net.core.rmem_max, see README).
+        juce::Logger::writeToLog ("OSC receive buffer on UDP " + juce::String (receiverSocket->getBoundPort()) + ": "
+                                  + juce::String (oscReceiver.getReceiveBufferBytes()) + " bytes");
+        return true;
+    }
+
+    receiverSocket.reset();
+    return false;
+}
+
+void BridgeEngine::connectOSCReceiver (int port)
+{
+    oscReceiver.disconnect();
+    // The note-offs of notes playing now would arrive on the old port, if at all.
+    oscTranslator.midiDeviceManager.releaseHeldNotes();
+    receiverSocket.reset();
+    listeningPort = -1;
+
+    discoveryServer.setRunning (false);
+    requestedPort = port;
+    localAddressesText = findLocalAddressesText();
+    ++numReceiverBindings;
+
+    if (port >= 1 && port <= 65535)
+    {
+        if (bindReceiver (port))
+        {
+            receiverConnected (port);
+        }
+        else
+        {
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                if (bindReceiver (0))
+                {
+                    if (const auto bound = receiverSocket->getBoundPort(); bound > 0)
+                        receiverConnected (bound);
+
+                    break;
+                }
+            }
+        }
+    }
+
+    listeners.call ([] (Listener& l) { l.connectionChanged(); });
+
+    // The network to join may have changed with the addresses or the port; the firewall's
+    // notes stay as they are until the new answer comes.
+    requestNetworkSnapshot();
+
+    if (firewallCheck != nullptr && isListening())
+        firewallCheck->start (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+}
+
+void BridgeEngine::receiverConnected (int port)
+{
+    listeningPort = port;
+    discoveryServer.setAdvertisedPort (port);
+    discoveryServer.setRunning (true);
+}
+
+void BridgeEngine::checkLocalAddresses()
+{
+    if (findLocalAddressesText() != localAddressesText)
+        connectOSCReceiver (listeningPort != -1 ? listeningPort : requestedPort);
+    else if (listeningPort != -1 && ! discoveryServer.isSocketBound() && discoveryServer.setRunning (true))
+        listeners.call ([] (Listener& l) { l.connectionChanged(); });   // another program let go of the discovery port
+}
+
+void BridgeEngine::timerCallback()
+{
+    checkLocalAddresses();
+}
+
+std::vector<InstructionRun> BridgeEngine::getConnectionInstructions() const
+{
+    return buildConnectionInstructions (listeningPort, localAddressesText, requestedPort, discoveryServer.isSocketBound(),
+                                        [this] { return networkName; },
+                                        [] { return getComputerName(); }, firewallNotes);
+}
+
+//==============================================================================
+void BridgeEngine::requestNetworkSnapshot()
+{
+    if (hotspotActivity != HotspotActivity::switching)
+        hotspotActivity = HotspotActivity::reading;
+
+    snapshotWorker.request<NetworkSnapshot> ([backend = hotspotBackend] { return readNetworkSnapshot (backend); },
+                                             [this] (const NetworkSnapshot& snapshot)
+    {
+        hotspotOn = snapshot.hotspotOn;
+        networkName = snapshot.networkName;
+
+        if (hotspotActivity == HotspotActivity::reading)
+            hotspotActivity = HotspotActivity::idle;
+
+        listeners.call ([] (Listener& l) { l.networkChanged(); });
+    });
+
+    listeners.call ([] (Listener& l) { l.networkChanged(); });
+}
+
+void BridgeEngine::setHotspot (bool shouldBeOn)
+{
+    if (hotspotActivity == HotspotActivity::switching)
+        return;
+
+    hotspotActivity = HotspotActivity::switching;
+    listeners.call ([] (Listener& l) { l.networkChanged(); });
+
+    switchWorker.request<HotspotRefusal> ([backend = hotspotBackend, shouldBeOn] { return switchMobileHotspot (shouldBeOn, backend); },
+                                          [this] (const HotspotRefusal& refusal)
+    {
+        if (refusal != HotspotRefusal::none)
+            listeners.call ([refusal] (Listener& l) { l.hotspotSwitchFailed (refusal); });
+
+        // What Windows reports afterwards is what the switch shows, whatever the answer.
+        hotspotActivity = HotspotActivity::reading;
+        requestNetworkSnapshot();
+    });
+}
+
+void BridgeEngine::openHotspotSettings()
+{
+    openMobileHotspotSettings (hotspotBackend);
+}

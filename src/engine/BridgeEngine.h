@@ -1,0 +1,140 @@
+#pragma once
+
+#include "bridge/OSCDatagramReceiver.h"
+#include "bridge/OSCTranslator.h"
+#include "discovery/UEPseudoLANGameServer.h"
+#include "network/ConnectionInstructions.h"
+#include "network/FirewallCheck.h"
+#include "network/HotspotBackend.h"
+#include "network/MobileHotspot.h"
+#include "network/ToolWorker.h"
+#include "network/WifiNetwork.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** The bridge's moving parts, without a window: the OSC receiver on its socket, the
+    translator with its MIDI outputs, the discovery responder, the five-second address
+    watch, and what system tools say about the hotspot, the Wi-Fi network and the
+    firewall. It restores the MIDI output selection from the settings file and writes it
+    back with the port.
+
+    Message thread only. System tools run on workers beside it (ToolWorker); their
+    answers reach the listeners on the message thread, and nothing here waits for one.
+*/
+class BridgeEngine : private juce::Timer
+{
+public:
+    struct Options
+    {
+        std::unique_ptr<MidiDeviceSystem> midiDevices;   // null: the operating system's
+        HotspotBackend hotspotBackend = getPlatformHotspotBackend();
+        bool checkFirewall = getPlatformHotspotBackend() == HotspotBackend::windowsPowerShell;
+    };
+
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        /** Listening, the addresses, the port, discovery or the firewall notes changed. */
+        virtual void connectionChanged() {}
+        /** The network name, the hotspot's state, or what is being done to it changed. */
+        virtual void networkChanged() {}
+        /** A start or stop of the hotspot did not succeed; the state is read again after it. */
+        virtual void hotspotSwitchFailed (HotspotRefusal) {}
+    };
+
+    /** Restores the MIDI output selection saved in the settings file. */
+    BridgeEngine (juce::PropertiesFile& settings, Options options);
+    ~BridgeEngine() override;
+
+    void addListener (Listener* l)      { listeners.add (l); }
+    void removeListener (Listener* l)   { listeners.remove (l); }
+
+    /** Binds the receiver to the port (or a fallback), asks for the network name and
+        starts the address watch and the MIDI device watch.
+    */
+    void start (int port);
+
+    /** Stops the receiver and the watches; after this nothing calls a listener or the
+        receiver's listeners again. The destructor does it too.
+    */
+    void stop();
+
+    /** Binds the OSC receiver to the port (or, if that fails, to one the system picks),
+        brings discovery in line and asks again what network the headset should join.
+    */
+    void connectOSCReceiver (int port);
+
+    /** The address watch, as its timer runs it: re-binds when the addresses changed, and
+        retries the discovery port while it is not bound.
+    */
+    void checkLocalAddresses();
+
+    /** Writes the port and the MIDI output selection into the settings file. */
+    void saveSettings();
+
+    //==============================================================================
+    /** The port as it is saved: the one bound, else the one last asked for. */
+    juce::String getPortText() const                 { return juce::String (listeningPort != -1 ? listeningPort : requestedPort); }
+    int getListeningPort() const noexcept            { return listeningPort; }
+    int getRequestedPort() const noexcept            { return requestedPort; }
+    bool isListening() const noexcept                { return listeningPort != -1 && localAddressesText.isNotEmpty(); }
+    /** Listening, and the headset can find it (the discovery port is held). */
+    bool isReachable() const noexcept                { return isListening() && discoveryServer.isSocketBound(); }
+    const juce::String& getLocalAddressesText() const noexcept { return localAddressesText; }
+    bool isDiscoveryRunning() const                  { return discoveryServer.isThreadRunning(); }
+    int getNumReceiverBindings() const noexcept      { return numReceiverBindings; }
+
+    /** What the instructions box says now, from what is known (a network name still being
+        looked up reads as none).
+    */
+    std::vector<InstructionRun> getConnectionInstructions() const;
+
+    //==============================================================================
+    enum class HotspotActivity { reading, switching, idle };
+
+    bool isHotspotOn() const noexcept                        { return hotspotOn; }
+    HotspotActivity getHotspotActivity() const noexcept      { return hotspotActivity; }
+    const juce::String& getNetworkName() const noexcept      { return networkName; }
+    /** True until the first answer about the network has come. */
+    bool isNetworkBeingRead() const noexcept                 { return snapshotWorker.isWaitingForAnswer(); }
+
+    /** Starts or stops the hotspot on a worker; ignored while a change is under way. */
+    void setHotspot (bool shouldBeOn);
+    void openHotspotSettings();
+
+    //==============================================================================
+    OSCDatagramReceiver& getReceiver() noexcept              { return oscReceiver; }
+    OSCTranslator& getTranslator() noexcept                  { return oscTranslator; }
+    MidiDeviceManager& getMidiDeviceManager() noexcept       { return oscTranslator.midiDeviceManager; }
+
+    /** The machine's IPv4 addresses other than 127.0.0.1, joined with CR LF. */
+    static juce::String findLocalAddressesText();
+
+private:
+    void timerCallback() override;
+    bool bindReceiver (int port);
+    void receiverConnected (int port);
+    void requestNetworkSnapshot();
+
+    juce::PropertiesFile& settings;
+    const HotspotBackend hotspotBackend;
+    std::unique_ptr<juce::DatagramSocket> receiverSocket;   // outlives the receiver that reads it
+    OSCDatagramReceiver oscReceiver;
+    OSCTranslator oscTranslator;
+    UEPseudoLANGameServer discoveryServer;
+    juce::String localAddressesText;
+    int listeningPort = -1;
+    int requestedPort = -1;
+    int numReceiverBindings = 0;
+
+    bool hotspotOn = false;
+    HotspotActivity hotspotActivity = HotspotActivity::reading;
+    juce::String networkName;
+    juce::StringArray firewallNotes;
+
+    juce::ListenerList<Listener> listeners;
+    ToolWorker snapshotWorker, switchWorker;
+    std::unique_ptr<FirewallCheck> firewallCheck;
+
+    JUCE_DECLARE_NON_COPYABLE (BridgeEngine)
+};

@@ -1,0 +1,185 @@
+#include "network/CommandRunner.h"
+
+#include "network/ConsoleOutput.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+    /** argv for posix_spawnp, kept alive with the strings it points into. */
+    struct Argv
+    {
+        explicit Argv (const juce::StringArray& arguments)
+        {
+            for (const auto& argument : arguments)
+                strings.push_back (argument.toStdString());
+
+            for (auto& s : strings)
+                pointers.push_back (s.data());
+
+            pointers.push_back (nullptr);
+        }
+
+        std::vector<std::string> strings;
+        std::vector<char*> pointers;
+    };
+
+    /** Spawn attributes for a child that leads a process group of its own (so it can be
+        ended with everything it started) and starts with the default signal handling,
+        whatever this program blocks or catches.
+    */
+    struct SpawnAttributes
+    {
+        SpawnAttributes()
+        {
+            posix_spawnattr_init (&attributes);
+            posix_spawnattr_setpgroup (&attributes, 0);
+
+            sigset_t none, defaults;
+            sigemptyset (&none);
+            sigemptyset (&defaults);
+
+            for (const auto signal : { SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD })
+                sigaddset (&defaults, signal);
+
+            posix_spawnattr_setsigmask (&attributes, &none);
+            posix_spawnattr_setsigdefault (&attributes, &defaults);
+            posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        }
+
+        ~SpawnAttributes() { posix_spawnattr_destroy (&attributes); }
+
+        posix_spawnattr_t attributes;
+    };
+
+}
+
+CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
+{
+    if (arguments.isEmpty())
+        return { {}, CommandResult::failedToStart };
+
+    int fds[2];
+
+    if (::pipe2 (fds, O_CLOEXEC) != 0)
+        return { {}, CommandResult::failedToStart };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2 (&actions, fds[1], 2);
+    // Nothing else of this program's goes with it: a tool that inherited the OSC or the
+    // discovery socket would hold the port after the program has let go of it.
+    posix_spawn_file_actions_addclosefrom_np (&actions, 3);
+
+    const Argv argv (arguments);
+    const SpawnAttributes spawn;
+    pid_t pid = 0;
+    const auto spawned = posix_spawnp (&pid, argv.pointers[0], &actions, &spawn.attributes, argv.pointers.data(), environ);
+
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (fds[1]);
+
+    if (spawned != 0)
+    {
+        ::close (fds[0]);
+        return { {}, CommandResult::failedToStart };
+    }
+
+    juce::MemoryOutputStream bytes;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) timeoutMs;
+    int endedBy = 0;   // 0, or the failure code of a run that was ended
+    int status = 0;
+    bool exited = false;
+    bool pipeOpen = true;
+
+    // Read until the program has exited and its output is drained. A program that has
+    // exited but left something holding the pipe is not waited for: the group is ended.
+    while (! exited || pipeOpen)
+    {
+        if (isToolRunAskedToStop())
+            endedBy = CommandResult::stopped;
+        else if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            endedBy = CommandResult::timedOut;
+
+        if (endedBy != 0)
+            break;
+
+        if (pipeOpen)
+        {
+            pollfd readable { fds[0], POLLIN, 0 };
+
+            if (::poll (&readable, 1, exited ? 0 : 50) > 0)
+            {
+                char buffer[4096];
+                const auto numRead = ::read (fds[0], buffer, sizeof (buffer));
+
+                if (numRead > 0)
+                    bytes.write (buffer, (size_t) numRead);
+                else if (numRead == 0 || errno != EINTR)
+                    pipeOpen = false;
+
+                continue;
+            }
+
+            if (exited)
+                pipeOpen = false;   // drained; whatever still holds it is ended below
+        }
+        else
+        {
+            juce::Thread::sleep (20);
+        }
+
+        // Seen without being reaped: the leader's pid then names the group until the
+        // group has been ended below, so no other process can be hit.
+        siginfo_t info {};
+
+        if (! exited && ::waitid (P_PID, (id_t) pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            exited = true;
+    }
+
+    ::close (fds[0]);
+    ::killpg (pid, SIGKILL);
+    ::waitpid (pid, &status, 0);
+
+    if (endedBy != 0)
+        return { {}, endedBy };
+
+    CommandResult result;
+    result.output = decodeConsoleOutput (bytes.getData(), bytes.getDataSize()).trimEnd();
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    return result;
+}
+
+bool launchCommand (const juce::StringArray& arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+
+    const Argv argv (arguments);
+    const SpawnAttributes spawn;
+    pid_t pid = 0;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addclosefrom_np (&actions, 3);
+    const auto spawned = posix_spawnp (&pid, argv.pointers[0], &actions, &spawn.attributes, argv.pointers.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (spawned != 0)
+        return false;
+
+    // Reaped on a thread of its own so the program never waits for it, nor leaves a zombie.
+    std::thread ([pid] { int status = 0; waitpid (pid, &status, 0); }).detach();
+    return true;
+}

@@ -1,0 +1,71 @@
+#include "ui/HotspotFailureBox.h"
+
+#include "app/Constants.h"
+
+juce::String describeHotspotRefusal (HotspotRefusal refusal)
+{
+    switch (refusal)
+    {
+        case HotspotRefusal::wifiDeviceOff:
+            return "Wi-Fi is turned off on this PC. Turn Wi-Fi on, then switch the hotspot on again.";
+        case HotspotRefusal::noConnectionProfile:
+            return "This PC has no connection to the internet for the hotspot to share. Windows Mobile Hotspot shares an "
+                   "existing connection: connect this PC to a Wi-Fi or Ethernet network first, then switch the hotspot on again.";
+        case HotspotRefusal::networkLimitedConnectivity:
+            return "This PC's connection has limited connectivity, so Windows will not share it. Windows Mobile Hotspot "
+                   "shares an existing connection to the internet: check that connection, then try again.";
+        case HotspotRefusal::mobileBroadbandDeviceOff:
+            return "The mobile broadband connection that Windows would share is turned off. Turn it on, or connect this PC "
+                   "to a Wi-Fi or Ethernet network to share instead.";
+        case HotspotRefusal::bluetoothDeviceOff:
+            return "Bluetooth is turned off, and Windows is set to share the hotspot over Bluetooth. Turn Bluetooth on, or "
+                   "choose Wi-Fi in the Mobile hotspot settings (the Configure button).";
+        case HotspotRefusal::entitlementCheckTimeout:
+        case HotspotRefusal::entitlementCheckFailure:
+            return "Your mobile network operator did not allow this connection to be shared. Share another connection "
+                   "(Wi-Fi or Ethernet), or ask your operator about tethering.";
+        case HotspotRefusal::operationInProgress:
+            return "Windows is still busy with another change to the hotspot. Wait a moment, then try again.";
+        case HotspotRefusal::timedOut:
+            return "Windows did not finish switching the hotspot within a minute.";
+        case HotspotRefusal::unknown:
+            return "Windows could not switch the hotspot and did not say why. This device or its Wi-Fi driver may not "
+                   "support it.";
+        case HotspotRefusal::none:
+        case HotspotRefusal::failed:
+            break;
+    }
+
+    return {};
+}
+
+juce::MessageBoxOptions createHotspotFailureBoxOptions (HotspotRefusal refusal)
+{
+    const juce::String advice ("To use the Wi-Fi Direct Hotspot feature of Tessaline, your PC must support the Windows Mobile "
+                               "Hotspot feature. If you cannot find the Mobile Hotspot settings in Windows Settings > Network & "
+                               "internet, then your computer does not support this feature. If you believe your PC does support "
+                               "Windows Mobile hotspot, but you still received this error, please contact "
+                               + supportEmailAddress + ".");
+    const auto reason = describeHotspotRefusal (refusal);
+
+    return juce::MessageBoxOptions()
+        .withIconType (juce::MessageBoxIconType::WarningIcon)
+        .withTitle ("Failed to enable Windows Mobile Hotspot")
+        .withMessage (reason.isNotEmpty() ? reason + "\n\n" + advice : advice)
+        .withButton ("OK")
+        .withButton ("Contact Support");
+}
+
+void hotspotFailureBoxClosed (int buttonIndex, const std::function<void (const juce::URL&)>& openWebPage)
+{
+    if (buttonIndex == 1 && openWebPage)
+        openWebPage (juce::URL (supportPageAddress));
+}
+
+void showHotspotFailureBox (HotspotRefusal refusal)
+{
+    juce::NativeMessageBox::showAsync (createHotspotFailureBoxOptions (refusal), [] (int buttonIndex)
+    {
+        hotspotFailureBoxClosed (buttonIndex, [] (const juce::URL& url) { url.launchInDefaultBrowser(); });
+    });
+}

@@ -1,0 +1,356 @@
+// The bridge without a window, inside the test's network namespace (it answers LAN
+// searches by broadcast): binding, falling back, re-binding, what discovery advertises,
+// and the MIDI output selection kept in the settings file.
+
+#include "netns/NetnsGuard.h"
+#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "engine/BridgeEngine.h"
+#include "support/FakeTools.h"
+#include "support/MessageThread.h"
+#include "support/SessionPeer.h"
+
+using testsupport::runOnMessageThread;
+
+namespace
+{
+    /** An engine over in-memory MIDI outputs "A" and "B", a settings file in a temporary
+        folder, and fake system tools (no hotspot, no Wi-Fi name).
+    */
+    struct EngineFixture
+    {
+        EngineFixture()
+        {
+            settingsFolder.getFile().createDirectory();
+            devices.addOutput ("A");
+            devices.addOutput ("B");
+        }
+
+        ~EngineFixture()
+        {
+            destroy();
+            settingsFolder.getFile().deleteRecursively();
+        }
+
+        juce::File settingsFile() const { return settingsFolder.getFile().getChildFile ("Tessaline.settings"); }
+
+        void create (int port = 9001, HotspotBackend backend = HotspotBackend::networkManager)
+        {
+            runOnMessageThread ([&]
+            {
+                properties = std::make_unique<juce::PropertiesFile> (settingsFile(), options());
+                BridgeEngine::Options engineOptions;
+                engineOptions.midiDevices = devices.share();
+                engineOptions.hotspotBackend = backend;
+                engineOptions.checkFirewall = false;
+                engine = std::make_unique<BridgeEngine> (*properties, std::move (engineOptions));
+                engine->addListener (&recorder);
+                engine->start (port);
+            });
+        }
+
+        /** Waits (ten seconds at most) until the engine has nothing to do with the hotspot. */
+        bool waitUntilHotspotIdle()
+        {
+            for (int i = 0; i < 400; ++i)
+            {
+                if (read<bool> ([] (BridgeEngine& e) { return e.getHotspotActivity() == BridgeEngine::HotspotActivity::idle; }))
+                    return true;
+
+                juce::Thread::sleep (25);
+            }
+
+            return false;
+        }
+
+        /** What the engine told its listener, in order (message thread only). */
+        struct Recorder : BridgeEngine::Listener
+        {
+            void hotspotSwitchFailed (HotspotRefusal refusal) override   { refusals.push_back (refusal); }
+            std::vector<HotspotRefusal> refusals;
+        };
+
+        Recorder recorder;
+
+        void destroy()
+        {
+            runOnMessageThread ([&]
+            {
+                if (engine != nullptr)
+                    engine->saveSettings();
+
+                engine.reset();
+                properties.reset();
+            });
+        }
+
+        static juce::PropertiesFile::Options options()
+        {
+            juce::PropertiesFile::Options o;
+            o.applicationName = "Tessaline";
+            o.filenameSuffix = ".settings";
+            o.folderName = "Kalvetrix";
+            o.storageFormat = juce::PropertiesFile::storeAsXML;
+            o.millisecondsBeforeSaving = 0;
+            return o;
+        }
+
+        template <typename Result>
+        Result read (const std::function<Result (BridgeEngine&)>& reader)
+        {
+            Result result {};
+            runOnMessageThread ([&] { result = reader (*engine); });
+            return result;
+        }
+
+        int listeningPort()   { return read<int> ([] (BridgeEngine& e) { return e.getListeningPort(); }); }
+        int bindings()        { return read<int> ([] (BridgeEngine& e) { return e.getNumReceiverBindings(); }); }
+
+        testsupport::FakeTools fakes;
+        juce::TemporaryFile settingsFolder;
+        InMemoryMidiDeviceSystem devices;
+        std::unique_ptr<juce::PropertiesFile> properties;
+        std::unique_ptr<BridgeEngine> engine;
+    };
+
+    std::vector<testsupport::SessionAnswer> searchFromThePeer (const SessionNonce& nonce)
+    {
+        const auto peer = testsupport::makeOnTheFarSide<testsupport::SessionPeer> ("10.200.0.255");
+
+        if (peer == nullptr || ! peer->listening)
+            return {};
+
+        peer->query (nonce);
+        return peer->answersTo (nonce, 3000);
+    }
+
+    TEST (BridgeEngineInNamespace, ListensOnThePortAndDiscoveryAdvertisesTheOneBound)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+        f.create (9001);
+
+        EXPECT_EQ (f.listeningPort(), 9001);
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isReachable() && e.isDiscoveryRunning(); }));
+
+        const auto first = searchFromThePeer ({ 1, 1, 2, 3, 5, 8, 13, 21 });
+        ASSERT_EQ (first.size(), 1u);
+        EXPECT_EQ (first[0].address, "10.200.0.1");
+        EXPECT_EQ (first[0].port, 9001);
+
+        // A busy port: the engine falls back to one the system picks, and advertises that.
+        testsupport::PortHolder holder (9100);
+        ASSERT_TRUE (holder.held);
+        runOnMessageThread ([&] { f.engine->connectOSCReceiver (9100); });
+
+        const auto fallback = f.listeningPort();
+        EXPECT_NE (fallback, 9100);
+        EXPECT_GT (fallback, 0);
+        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getPortText(); }), juce::String (fallback));
+
+        const auto second = searchFromThePeer ({ 2, 1, 2, 3, 5, 8, 13, 21 });
+        ASSERT_EQ (second.size(), 1u);
+        EXPECT_EQ (second[0].port, fallback);
+
+        f.destroy();
+        juce::PropertiesFile saved (f.settingsFile(), EngineFixture::options());
+        EXPECT_EQ (saved.getValue ("portNumber"), juce::String (fallback));
+    }
+
+    TEST (BridgeEngineInNamespace, PortsOutsideTheRangeAreNotTriedAndStopDiscovery)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+        f.create();
+
+        for (const auto port : { 0, 70000, -1 })
+        {
+            runOnMessageThread ([&] { f.engine->connectOSCReceiver (port); });
+
+            EXPECT_EQ (f.listeningPort(), -1) << port;
+            EXPECT_FALSE (f.read<bool> ([] (BridgeEngine& e) { return e.isListening() || e.isDiscoveryRunning(); })) << port;
+            const auto instructions = f.read<juce::String> ([] (BridgeEngine& e) { return e.getConnectionInstructions().front().text; });
+            EXPECT_TRUE (instructions.startsWith ("Failed to listen on UDP port " + juce::String (port) + ".")) << port;
+        }
+    }
+
+    TEST (BridgeEngineInNamespace, DiscoveryPortHeldIsTakenByTheWatchOnceFreed)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        testsupport::PortHolder holder (14001);
+        ASSERT_TRUE (holder.held);
+
+        EngineFixture f;
+        f.create();
+
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isListening() && ! e.isReachable(); }));
+        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getConnectionInstructions().front().text; }),
+                   "AUTOMATIC CONNECTION DISCOVERY FAILED");
+
+        // Released once no tool is being started: a child being spawned holds a copy of
+        // every descriptor until it has closed them, the holder's too.
+        ASSERT_TRUE (f.waitUntilHotspotIdle());
+        const auto before = f.bindings();
+        holder.release();
+        runOnMessageThread ([&] { f.engine->checkLocalAddresses(); });
+
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isReachable() && e.isDiscoveryRunning(); }));
+        EXPECT_EQ (f.bindings(), before);
+    }
+
+    TEST (BridgeEngineInNamespace, NewAddressRebindsWithinAboutFiveSecondsAndAnUnchangedOneNever)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+        f.create();
+
+        const auto before = f.bindings();
+        runOnMessageThread ([&] { f.engine->checkLocalAddresses(); });
+        EXPECT_EQ (f.bindings(), before);
+
+        ASSERT_TRUE (testsupport::runIp ({ "addr", "add", "10.203.0.1/24", "brd", "+", "dev", "w0" }));
+
+        int after = before;
+        for (int i = 0; i < 80 && after == before; ++i)
+        {
+            juce::Thread::sleep (100);
+            after = f.bindings();
+        }
+
+        const auto addresses = f.read<juce::String> ([] (BridgeEngine& e) { return e.getLocalAddressesText(); });
+        testsupport::runIp ({ "addr", "del", "10.203.0.1/24", "dev", "w0" });
+
+        EXPECT_EQ (after, before + 1);
+        EXPECT_EQ (f.listeningPort(), 9001);
+        EXPECT_TRUE (addresses.contains ("10.203.0.1"));
+        EXPECT_TRUE (addresses.contains ("10.200.0.1"));
+    }
+
+    TEST (BridgeEngineInNamespace, TheMidiOutputSelectionIsSavedAndRestored)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+
+        f.create();
+        EXPECT_TRUE (f.devices.getOpenOutputNames().isEmpty());
+        runOnMessageThread ([&] { f.engine->getMidiDeviceManager().setMidiOutputEnabled ("B", true); });
+        f.destroy();
+        ASSERT_TRUE (f.devices.getOpenOutputNames().isEmpty());   // closed with the engine
+
+        f.create();
+        EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "B" });
+    }
+
+    TEST (BridgeEngineInNamespace, HugeSavedMidiStateRestoresCleanly)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+
+        juce::XmlElement state ("DEVICESETUP");
+        for (int i = 0; i < 20000; ++i)
+            state.createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", "Absent device " + juce::String (i));
+        state.createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", "B");
+
+        {
+            juce::PropertiesFile seed (f.settingsFile(), EngineFixture::options());
+            seed.setValue ("midiDeviceSettings", &state);
+        }
+
+        f.create();
+        EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "B" });
+        f.destroy();
+
+        // As many absent outputs as a state may keep, and the present one, in stored order.
+        juce::PropertiesFile saved (f.settingsFile(), EngineFixture::options());
+        const auto kept = juce::parseXML (saved.getValue ("midiDeviceSettings"));
+        ASSERT_NE (kept, nullptr);
+        ASSERT_EQ (kept->getNumChildElements(), MidiDeviceManager::maxRememberedOutputs);
+        EXPECT_EQ (kept->getChildElement (0)->getStringAttribute ("name"), "Absent device 0");
+        EXPECT_EQ (kept->getChildElement (MidiDeviceManager::maxRememberedOutputs - 1)->getStringAttribute ("name"), "B");
+    }
+
+    // What the switch shows after a click is what Windows reports after the change, and a
+    // change Windows refused is reported with Windows' reason.
+    struct SwitchCase
+    {
+        const char* name;
+        const char* toggleOutput;   // what the start script prints (printf format)
+        const char* statusAfter;    // what the status script prints afterwards
+        bool endsOn;
+        std::vector<HotspotRefusal> refusals;
+    };
+
+    void PrintTo (const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+    class BridgeEngineHotspot : public ::testing::TestWithParam<SwitchCase> {};
+
+    TEST_P (BridgeEngineHotspot, ShowsWhatWindowsReportsAfterTheChange)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+        f.fakes.set ("FAKE_STATUS_OUT", "Off");
+        f.create (9001, HotspotBackend::windowsPowerShell);
+        ASSERT_TRUE (f.waitUntilHotspotIdle());
+
+        f.fakes.set ("FAKE_TOGGLE_OUT", GetParam().toggleOutput);
+        f.fakes.set ("FAKE_STATUS_OUT", GetParam().statusAfter);
+        runOnMessageThread ([&] { f.engine->setHotspot (true); });
+        EXPECT_EQ (f.read<int> ([] (BridgeEngine& e) { return (int) e.getHotspotActivity(); }),
+                   (int) BridgeEngine::HotspotActivity::switching);
+
+        ASSERT_TRUE (f.waitUntilHotspotIdle());
+        EXPECT_EQ (f.read<bool> ([] (BridgeEngine& e) { return e.isHotspotOn(); }), GetParam().endsOn);
+        runOnMessageThread ([&] { EXPECT_EQ (f.recorder.refusals, GetParam().refusals); });
+    }
+
+    const char* const succeeded = "\r\n  Status AdditionalErrorMessage\r\n  ------ ----------------------\r\n Success\r\n";
+    const char* const wifiOff = "\r\n  Status AdditionalErrorMessage\r\n  ------ ----------------------\r\n WiFiDeviceOff\r\n";
+
+    INSTANTIATE_TEST_SUITE_P (Cases, BridgeEngineHotspot, ::testing::Values (
+        SwitchCase { "StartedAndOn",             succeeded, "On",  true,  {} },
+        SwitchCase { "StartedButStillOff",       succeeded, "Off", false, {} },
+        SwitchCase { "RefusedWithWifiOff",       wifiOff,   "Off", false, { HotspotRefusal::wifiDeviceOff } },
+        SwitchCase { "NoAnswerFromTheScript",    "",        "Off", false, { HotspotRefusal::failed } }
+    ), [] (const auto& info) { return std::string (info.param.name); });
+
+    TEST (BridgeEngineInNamespace, WithoutAConnectionProfileTheSwitchSaysSo)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+        f.fakes.set ("FAKE_NO_CONNECTION_PROFILE", "1");
+        f.fakes.set ("FAKE_TOGGLE_OUT", succeeded);   // never reached: the check comes first
+        f.create (9001, HotspotBackend::windowsPowerShell);
+        ASSERT_TRUE (f.waitUntilHotspotIdle());
+
+        runOnMessageThread ([&] { f.engine->setHotspot (true); });
+        ASSERT_TRUE (f.waitUntilHotspotIdle());
+        runOnMessageThread ([&] { EXPECT_EQ (f.recorder.refusals, std::vector<HotspotRefusal> { HotspotRefusal::noConnectionProfile }); });
+    }
+
+    // The engine never waits for a tool: with every tool slow, it listens at once, the
+    // network is being read, and the name fills in when the answer comes.
+    TEST (BridgeEngineInNamespace, SlowToolsAnswerLaterWhileItListensAtOnce)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+        f.fakes.set ("FAKE_DELAY_SECONDS", "1");
+        f.fakes.set ("FAKE_NMCLI_ACTIVE", "Home:802-11-wireless\\n");
+        f.fakes.setNmcliDetails ("Home", "infrastructure", "HomeNet");
+        f.create();
+
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e)
+        {
+            return e.isReachable() && e.getHotspotActivity() == BridgeEngine::HotspotActivity::reading
+                && e.getNetworkName().isEmpty();
+        }));
+
+        ASSERT_TRUE (f.waitUntilHotspotIdle());
+        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getNetworkName(); }), "HomeNet");
+        const auto runs = f.fakes.nmcliCalls().size();
+        EXPECT_EQ (runs, 2);   // the listing and its one Wi-Fi connection: one lookup for the start
+
+        // An unchanged network is not looked up again by the address watch.
+        runOnMessageThread ([&] { f.engine->checkLocalAddresses(); });
+        juce::Thread::sleep (200);
+        EXPECT_EQ (f.fakes.nmcliCalls().size(), runs);
+    }
+}
