@@ -8,7 +8,7 @@ packages=(
     juce-modules-source
     googletest libgtest-dev libbenchmark-dev
     liblo-tools liblo-dev
-    xvfb x11-utils xdotool imagemagick
+    xvfb x11-utils xdotool imagemagick xsettingsd
     iproute2 util-linux
 )
 

@@ -61,6 +61,10 @@ echo "== Windows executable under Wine"
 "$root/tests/e2e/run-app-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" "$probe" \
     "$WINEPREFIX" "$build/e2e"
 
+echo "== Windows executable under Wine, with a slow PowerShell"
+"$root/tests/e2e/run-app-slow-tools-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
+    "$build/tests/tessaline_fake_powershell.exe" "$WINEPREFIX"
+
 echo "== Windows installer under Wine"
 "$root/tests/e2e/run-installer-wine.sh" "$(ls "$build"/Tessaline_artefacts/Release/Tessaline-*-Setup.exe | head -1)" \
     "$build/tests/Tessaline-0.9.0-Setup.exe" "$build/tests/tessaline_fake_netsh.exe" \

@@ -9,7 +9,8 @@
 //   netsh listing            -> %FAKE_NETSH_OUT%,  exit %FAKE_NETSH_EXIT%
 //   firewall report          -> %FAKE_FIREWALL_OUT%, exit %FAKE_FIREWALL_EXIT%
 //   anything else            -> %FAKE_OUT% (and %FAKE_ERR% on stderr), exit %FAKE_EXIT%
-// Every call first takes %FAKE_DELAY_SECONDS% ("infinity": it never ends). With
+// Every call first takes %FAKE_DELAY_SECONDS% ("infinity": it never ends), a hotspot
+// start or stop %FAKE_TOGGLE_DELAY_SECONDS% if that is set. With
 // %FAKE_NO_CONNECTION_PROFILE% set, a command that first checks for a connection profile
 // finds none, as on a PC without any connection.
 // Outputs are printf formats: \r, \n, \t, \\ and %% are turned into what they stand for.
@@ -151,7 +152,10 @@ int main()
     if (profile)
         write (stdout, L"FAKE_PROFILE_OUT");
 
-    if (const auto delay = variable (L"FAKE_DELAY_SECONDS"); ! delay.empty())
+    const auto toggles = contains (command, L"StartTetheringAsync") || contains (command, L"StopTetheringAsync");
+    const auto toggleDelay = variable (L"FAKE_TOGGLE_DELAY_SECONDS");
+
+    if (const auto delay = toggles && ! toggleDelay.empty() ? toggleDelay : variable (L"FAKE_DELAY_SECONDS"); ! delay.empty())
         Sleep (delay == L"infinity" ? INFINITE : (DWORD) (_wtof (delay.c_str()) * 1000.0));
 
     if (contains (command, L"GetInternetConnectionProfile()) { 'NoConnectionProfile'")

@@ -1,0 +1,94 @@
+#!/bin/bash
+# The Windows executable under Wine with a stand-in PowerShell that takes 3 s a run: the
+# window is visible, and UDP 9001 bound, within 2 s of the start (Wine's own start-up
+# included); a click on the hotspot switch starts a hotspot that takes 5 s, and a close
+# request 0.5 s into it ends the program within 1.5 s, with its settings saved and no
+# PowerShell left running.
+#
+#   run-app-slow-tools-wine.sh TESSALINE_EXE CLOSE_WINDOW FAKE_POWERSHELL WINE_PREFIX
+#
+# Runs inside the network namespace made by tests/netns/run-in-netns.sh (the program
+# answers LAN searches by broadcast), with a Wine server of its own.
+set -u
+
+exe="$1"; closer="$2"; fake_powershell="$3"; template="$4"
+
+. "$(dirname "$0")/app-control.sh"
+begin_wine_run "$template" "$closer"
+
+# The stand-in is found in the current folder, before Wine's own PowerShell.
+tools="$work/tools"
+mkdir -p "$tools/calls"
+cp "$fake_powershell" "$tools/PowerShell.exe"
+export FAKE_DIR="$(winepath -w "$tools/calls")"
+export FAKE_DELAY_SECONDS=3 FAKE_TOGGLE_DELAY_SECONDS=5 FAKE_STATUS_OUT='Off\r\n'
+export FAKE_NETSH_OUT='    SSID                   : Studio Wi-Fi\r\n'
+export FAKE_TOGGLE_OUT='\r\n  Status AdditionalErrorMessage\r\n  ------ ----------------------\r\n Success\r\n'
+export FAKE_FIREWALL_OUT='end\r\n'
+
+ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
+
+# Wine's own start-up for this prefix (its services) is not the program's: a first,
+# trivial program pays for it.
+wine cmd /c exit >/dev/null 2>&1
+
+started=$(date +%s%N)
+(cd "$tools" && exec wine "$exe") >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=""
+while [ -z "$window" ]; do
+    [ "$(ms_since "$started")" -le 15000 ] || fail "no window within 15 s"
+    kill -0 "$app_pid" 2>/dev/null || fail "the program exited during start-up"
+    window=$(xdotool search --onlyvisible --name '^Tessaline$' 2>/dev/null | head -1)
+    sleep 0.02
+done
+shown_ms=$(ms_since "$started")
+while ! ss -Huln "sport = :9001" | grep -q ":9001"; do
+    [ "$(ms_since "$started")" -le 15000 ] || fail "not listening on UDP 9001 within 15 s"
+    sleep 0.02
+done
+bound_ms=$(ms_since "$started")
+echo "window visible after $shown_ms ms, UDP 9001 bound after $bound_ms ms"
+[ "$shown_ms" -le 2000 ] || fail "the window took $shown_ms ms to show"
+[ "$bound_ms" -le 2000 ] || fail "the port took $bound_ms ms to be bound"
+
+# The switch is enabled once the hotspot's state and the network's name are in (two 3 s
+# PowerShell runs); then a click on it, at the likely places in its row.
+calls_with() { grep -rls "$1" "$tools/calls" 2>/dev/null | wc -l; }
+for _ in $(seq 300); do
+    [ "$(calls_with 'netsh wlan')" -ge 1 ] && break
+    sleep 0.05
+done
+[ "$(calls_with 'netsh wlan')" -ge 1 ] || fail "the program never asked for the network's name"
+sleep 3.5
+for x in 230 245 260 215 275; do
+    xdotool mousemove --window "$window" "$x" 90 click 1
+    sleep 0.3
+    [ "$(calls_with StartTetheringAsync)" -ge 1 ] && break
+done
+[ "$(calls_with StartTetheringAsync)" -ge 1 ] || fail "a click on the switch started no hotspot"
+sleep 0.5
+
+sent=$(date +%s%N)
+"$closer" "$window" || fail "could not ask the window to close"
+while kill -0 "$app_pid" 2>/dev/null; do
+    [ "$(ms_since "$sent")" -le 10000 ] || fail "the program did not end within 10 s of the close request"
+    sleep 0.02
+done
+ended_ms=$(ms_since "$sent")
+wait "$app_pid"; status=$?
+app_pid=""
+echo "close request during a hotspot start to exit: $ended_ms ms"
+[ "$status" -eq 0 ] || fail "the program exited with $status"
+[ "$ended_ms" -le 1500 ] || fail "the program took $ended_ms ms to end"
+
+settings=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)
+[ -n "$settings" ] || fail "no settings file under %APPDATA%\\Kalvetrix"
+grep -q 'name="portNumber" val="9001"' "$settings" || fail "the port saved is not 9001"
+
+sleep 0.5
+left=$(ps -eo args= | grep -c '[P]owerShell.exe')
+[ "$left" -eq 0 ] || fail "PowerShell still runs after the exit: $(ps -eo pid=,args= | grep '[P]owerShell.exe')"
+
+echo "1 passed, 0 failed"
