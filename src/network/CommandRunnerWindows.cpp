@@ -196,10 +196,12 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
         }
     }
 
+    // Whatever the program left running, or all of it when it was ended.
     if (job.h != nullptr)
-        TerminateJobObject (job.h, 1);   // whatever the program left running, or all of it
+        TerminateJobObject (job.h, 1);
     else if (endedBy != 0)
         TerminateProcess (process.h, 1);
+
 
     WaitForSingleObject (process.h, 2000);
 

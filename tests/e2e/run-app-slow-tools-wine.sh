@@ -3,7 +3,7 @@
 # window is visible, and UDP 9001 bound, within 2 s of the start (Wine's own start-up
 # included); a click on the hotspot switch starts a hotspot that takes 5 s, and a close
 # request 0.5 s into it ends the program within 1.5 s, with its settings saved and no
-# PowerShell left running.
+# PowerShell left running. A window manager (openbox) runs, as on any Windows desktop.
 #
 #   run-app-slow-tools-wine.sh TESSALINE_EXE CLOSE_WINDOW FAKE_POWERSHELL WINE_PREFIX
 #
@@ -15,6 +15,12 @@ exe="$1"; closer="$2"; fake_powershell="$3"; template="$4"
 
 . "$(dirname "$0")/app-control.sh"
 begin_wine_run "$template" "$closer"
+
+# A window manager, as every Windows desktop has one. Without one, Wine's X11 driver
+# waits 2 s for each closing window to be withdrawn (a WM_STATE change that only a
+# window manager makes), which would be counted against the program.
+openbox --sm-disable >/dev/null 2>&1 &
+sleep 0.3
 
 # The stand-in is found in the current folder, before Wine's own PowerShell.
 tools="$work/tools"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#if ! JUCE_WINDOWS
- #include <csignal>
+#if JUCE_WINDOWS
+ #include <windows.h>
 #endif
 
 namespace
@@ -84,23 +84,53 @@ namespace
         EXPECT_EQ (runCommand ({}).exitCode, CommandResult::failedToStart);
     }
 
-   #if ! JUCE_WINDOWS   // sh, sleep and /proc
-    /** True while the process runs (a zombie has ended: it only waits to be reaped). */
-    bool isRunning (int pid)
+    /** True once the process has ended (waiting a little: an ended process may take a
+        moment to be gone).
+    */
+    bool processHasEnded (int pid)
     {
-        const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
-        return stat.isNotEmpty() && stat.fromLastOccurrenceOf (")", false, false).trim()[0] != 'Z';
-    }
+        for (int i = 0; i < 100; ++i)
+        {
+           #if JUCE_WINDOWS
+            auto process = OpenProcess (SYNCHRONIZE, FALSE, (DWORD) pid);
 
-    /** SIGKILL is delivered at once, but the process may take a moment to be gone. */
-    bool hasEnded (int pid)
-    {
-        for (int i = 0; i < 100 && isRunning (pid); ++i)
+            if (process == nullptr)
+                return true;
+
+            const auto ended = WaitForSingleObject (process, 0) == WAIT_OBJECT_0;
+            CloseHandle (process);
+           #else
+            const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+            const auto ended = stat.isEmpty() || stat.fromLastOccurrenceOf (")", false, false).trim().startsWith ("Z");
+           #endif
+
+            if (ended)
+                return true;
+
             juce::Thread::sleep (20);
+        }
 
-        return ! isRunning (pid);
+        return false;
     }
 
+    // A PowerShell that never answers is ended at its time-out, and the run fails.
+    TEST (CommandRunnerEnds, APowerShellThatNeverAnswersAtItsTimeOut)
+    {
+        testsupport::FakeTools fakes;
+        fakes.set ("FAKE_DELAY_SECONDS", "infinity");
+        fakes.set ("FAKE_OUT", "On");
+
+        const auto result = runPowerShellCommand ("Get-Something", 500);
+
+        EXPECT_EQ (result.exitCode, CommandResult::timedOut);
+        EXPECT_TRUE (result.output.isEmpty());
+        ASSERT_EQ (fakes.numPowerShellCalls(), 1);   // it did start
+        const auto pid = fakes.folder().getChildFile ("call-1/pid").loadFileAsString().getIntValue();
+        ASSERT_GT (pid, 0);
+        EXPECT_TRUE (processHasEnded (pid));
+    }
+
+   #if ! JUCE_WINDOWS   // sh, sleep and /proc
     /** A program that starts a second one and waits for it: their pids, once both have
         written them into the folder.
     */
@@ -124,8 +154,8 @@ namespace
         const auto [parent, child] = readPids (fakes.folder());
         ASSERT_GT (parent, 0);
         ASSERT_GT (child, 0);
-        EXPECT_TRUE (hasEnded (parent));
-        EXPECT_TRUE (hasEnded (child));
+        EXPECT_TRUE (processHasEnded (parent));
+        EXPECT_TRUE (processHasEnded (child));
     }
 
     TEST (CommandRunnerEnds, TheRunOfAThreadAskedToStop)
@@ -150,8 +180,8 @@ namespace
 
         const auto [parent, child] = readPids (fakes.folder());
         ASSERT_GT (child, 0);
-        EXPECT_TRUE (hasEnded (parent));
-        EXPECT_TRUE (hasEnded (child));
+        EXPECT_TRUE (processHasEnded (parent));
+        EXPECT_TRUE (processHasEnded (child));
     }
 
     // A program that exits at once is read whole, even when it left something running
@@ -166,7 +196,7 @@ namespace
         EXPECT_EQ (result.output, "done");
         const auto child = fakes.folder().getChildFile ("child").loadFileAsString().getIntValue();
         ASSERT_GT (child, 0);
-        EXPECT_TRUE (hasEnded (child));
+        EXPECT_TRUE (processHasEnded (child));
     }
    #endif
 }

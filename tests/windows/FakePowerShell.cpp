@@ -1,6 +1,6 @@
 // Stands in for Windows PowerShell in the Windows build's tests, as
 // tests/network/fakes/PowerShell does on Linux. Records its arguments, one file each, in
-// %FAKE_DIR%\call-N\. Unless -NoProfile comes before the command it first prints
+// %FAKE_DIR%\call-N\ (and its process id in pid). Unless -NoProfile comes before the command it first prints
 // %FAKE_PROFILE_OUT%, as a user's profile that prints something would. Then it answers
 // by what the command text (the argument after -Command) asks for:
 //   hotspot status script    -> %FAKE_STATUS_OUT%, exit %FAKE_STATUS_EXIT%
@@ -123,6 +123,12 @@ int main()
 
     const auto callFolder = folder + L"\\call-" + std::to_wstring (n);
     CreateDirectoryW (callFolder.c_str(), nullptr);
+
+    if (auto* file = _wfopen ((callFolder + L"\\pid").c_str(), L"wb"))
+    {
+        std::fprintf (file, "%lu", (unsigned long) GetCurrentProcessId());
+        std::fclose (file);
+    }
 
     for (size_t i = 0; i < arguments.size(); ++i)
     {
