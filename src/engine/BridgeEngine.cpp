@@ -92,6 +92,7 @@ bool BridgeEngine::bindReceiver (int port)
 
 void BridgeEngine::connectOSCReceiver (int port)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     oscReceiver.disconnect();
     // The note-offs of notes playing now would arrive on the old port, if at all.
     oscTranslator.midiDeviceManager.releaseHeldNotes();
@@ -184,6 +185,7 @@ void BridgeEngine::requestNetworkSnapshot()
 
 void BridgeEngine::setHotspot (bool shouldBeOn)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (hotspotActivity == HotspotActivity::switching)
         return;
 

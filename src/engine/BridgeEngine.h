@@ -95,8 +95,6 @@ public:
     bool isHotspotOn() const noexcept                        { return hotspotOn; }
     HotspotActivity getHotspotActivity() const noexcept      { return hotspotActivity; }
     const juce::String& getNetworkName() const noexcept      { return networkName; }
-    /** True until the first answer about the network has come. */
-    bool isNetworkBeingRead() const noexcept                 { return snapshotWorker.isWaitingForAnswer(); }
 
     /** Starts or stops the hotspot on a worker; ignored while a change is under way. */
     void setHotspot (bool shouldBeOn);
@@ -104,7 +102,6 @@ public:
 
     //==============================================================================
     OSCDatagramReceiver& getReceiver() noexcept              { return oscReceiver; }
-    OSCTranslator& getTranslator() noexcept                  { return oscTranslator; }
     MidiDeviceManager& getMidiDeviceManager() noexcept       { return oscTranslator.midiDeviceManager; }
 
     /** The machine's IPv4 addresses other than 127.0.0.1, joined with CR LF. */

@@ -17,10 +17,8 @@ juce::String findWifiNetworkName (const juce::String& netshListing);
 /** The name of the Wi-Fi network this computer is connected to, or empty. */
 juce::String getWifiProfileName (HotspotBackend backend = getPlatformHotspotBackend());
 
-/** Whether the hotspot runs, and the network the headset should join: the hotspot's
-    while it runs (empty if its name cannot be read), otherwise the Wi-Fi network this
-    computer is on (empty if none). Two tool runs on Windows; with NetworkManager one
-    listing and a few follow-ups.
+/** What one look at the system tells: whether the hotspot runs, and the network the
+    headset should join.
 */
 struct NetworkSnapshot
 {
@@ -28,4 +26,9 @@ struct NetworkSnapshot
     juce::String networkName;
 };
 
+/** Whether the hotspot runs, and the network the headset should join: the hotspot's
+    while it runs (empty if its name cannot be read), otherwise the Wi-Fi network this
+    computer is on (empty if none). Two tool runs on Windows; with NetworkManager one
+    listing and a few follow-ups. Blocks while the tools run.
+*/
 NetworkSnapshot readNetworkSnapshot (HotspotBackend backend = getPlatformHotspotBackend());
