@@ -26,7 +26,7 @@ BridgeEngine::BridgeEngine (juce::PropertiesFile& settingsToUse, Options options
             if (notes != firewallNotes)
             {
                 firewallNotes = notes;
-                listeners.call ([] (Listener& l) { l.connectionChanged(); });
+                callListeners ([] (Listener& l) { l.connectionChanged(); });
             }
         });
     }
@@ -57,6 +57,13 @@ void BridgeEngine::saveSettings()
 {
     settings.setValue ("portNumber", getPortText());
     settings.setValue ("midiDeviceSettings", oscTranslator.midiDeviceManager.createStateXml().get());
+}
+
+void BridgeEngine::callListeners (const std::function<void (Listener&)>& call)
+{
+    for (auto* listener : juce::Array<Listener*> (listeners))
+        if (listeners.contains (listener))
+            call (*listener);
 }
 
 //==============================================================================
@@ -125,7 +132,7 @@ void BridgeEngine::connectOSCReceiver (int port)
         }
     }
 
-    listeners.call ([] (Listener& l) { l.connectionChanged(); });
+    callListeners ([] (Listener& l) { l.connectionChanged(); });
 
     // The network to join may have changed with the addresses or the port; the firewall's
     // notes stay as they are until the new answer comes.
@@ -147,7 +154,7 @@ void BridgeEngine::checkLocalAddresses()
     if (findLocalAddressesText() != localAddressesText)
         connectOSCReceiver (listeningPort != -1 ? listeningPort : requestedPort);
     else if (listeningPort != -1 && ! discoveryServer.isSocketBound() && discoveryServer.setRunning (true))
-        listeners.call ([] (Listener& l) { l.connectionChanged(); });   // another program let go of the discovery port
+        callListeners ([] (Listener& l) { l.connectionChanged(); });   // another program let go of the discovery port
 }
 
 void BridgeEngine::timerCallback()
@@ -177,10 +184,10 @@ void BridgeEngine::requestNetworkSnapshot()
         if (hotspotActivity == HotspotActivity::reading)
             hotspotActivity = HotspotActivity::idle;
 
-        listeners.call ([] (Listener& l) { l.networkChanged(); });
+        callListeners ([] (Listener& l) { l.networkChanged(); });
     });
 
-    listeners.call ([] (Listener& l) { l.networkChanged(); });
+    callListeners ([] (Listener& l) { l.networkChanged(); });
 }
 
 void BridgeEngine::setHotspot (bool shouldBeOn)
@@ -190,13 +197,13 @@ void BridgeEngine::setHotspot (bool shouldBeOn)
         return;
 
     hotspotActivity = HotspotActivity::switching;
-    listeners.call ([] (Listener& l) { l.networkChanged(); });
+    callListeners ([] (Listener& l) { l.networkChanged(); });
 
     switchWorker.request<HotspotRefusal> ([backend = hotspotBackend, shouldBeOn] { return switchMobileHotspot (shouldBeOn, backend); },
                                           [this] (const HotspotRefusal& refusal)
     {
         if (refusal != HotspotRefusal::none)
-            listeners.call ([refusal] (Listener& l) { l.hotspotSwitchFailed (refusal); });
+            callListeners ([refusal] (Listener& l) { l.hotspotSwitchFailed (refusal); });
 
         // What Windows reports afterwards is what the switch shows, whatever the answer.
         hotspotActivity = HotspotActivity::reading;

@@ -46,8 +46,8 @@ public:
     BridgeEngine (juce::PropertiesFile& settings, Options options);
     ~BridgeEngine() override;
 
-    void addListener (Listener* l)      { listeners.add (l); }
-    void removeListener (Listener* l)   { listeners.remove (l); }
+    void addListener (Listener* l)      { listeners.addIfNotAlreadyThere (l); }
+    void removeListener (Listener* l)   { listeners.removeFirstMatchingValue (l); }
 
     /** Binds the receiver to the port (or a fallback), asks for the network name and
         starts the address watch and the MIDI device watch.
@@ -112,6 +112,8 @@ private:
     bool bindReceiver (int port);
     void receiverConnected (int port);
     void requestNetworkSnapshot();
+    /** Calls each listener registered now (one may remove itself on the way). */
+    void callListeners (const std::function<void (Listener&)>& call);
 
     juce::PropertiesFile& settings;
     const HotspotBackend hotspotBackend;
@@ -129,7 +131,7 @@ private:
     juce::String networkName;
     juce::StringArray firewallNotes;
 
-    juce::ListenerList<Listener> listeners;
+    juce::Array<Listener*> listeners;
     ToolWorker snapshotWorker, switchWorker;
     std::unique_ptr<FirewallCheck> firewallCheck;
 

@@ -5,13 +5,16 @@
 # (during start-up, during a hotspot change, after a dark/light switch), the settings
 # are saved, and no tool the program started is left running.
 #
-#   run-app-slow-tools.sh TESSALINE CLOSE_WINDOW
+#   run-app-slow-tools.sh TESSALINE CLOSE_WINDOW [SLOWDOWN]
+#
+# SLOWDOWN (default 1) multiplies every limit, for a program built with sanitizers.
 #
 # The program answers LAN searches by broadcast, so this runs only inside the namespace
 # made by tests/netns/run-in-netns.sh.
 set -u
 
-app="$1"; closer="$2"
+app="$1"; closer="$2"; slowdown="${3:-1}"
+show_limit=$((1000 * slowdown)); close_limit=$((1500 * slowdown))
 fakes="$(cd "$(dirname "$0")/../network/fakes" && pwd)"
 
 . "$(dirname "$0")/app-control.sh"
@@ -35,7 +38,7 @@ start_app() {
     started=$(date +%s%N)
     env "${tool_environment[@]}" FAKE_DELAY_SECONDS="$delay" "$app" >"$work/app.log" 2>&1 &
     app_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq $((100 * slowdown))); do
         window=$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline$' 2>/dev/null | head -1)
         if [ -n "$window" ]; then
             # The screen, cut to the window (a window just replaced by another makes
@@ -53,21 +56,21 @@ start_app() {
     local shown_ms; shown_ms=$(ms_since "$started")
     [ "${colours:-0}" -gt 16 ] || fail "no painted window within 2 s"
     echo "$1: window shown and painted after $shown_ms ms"
-    [ "$shown_ms" -le 1000 ] || fail "$1: the window took $shown_ms ms to show"
+    [ "$shown_ms" -le "$show_limit" ] || fail "$1: the window took $shown_ms ms to show"
 
     while ! ss -Huln "sport = :9001" | grep -q ":9001"; do
-        [ "$(ms_since "$started")" -le 3000 ] || fail "$1: not listening on UDP 9001 after 3 s"
+        [ "$(ms_since "$started")" -le $((3000 * slowdown)) ] || fail "$1: not listening on UDP 9001 after $((3 * slowdown)) s"
         sleep 0.02
     done
     local listen_ms; listen_ms=$(ms_since "$started")
     echo "$1: listening after $listen_ms ms"
-    [ "$listen_ms" -le 1000 ] || fail "$1: listening took $listen_ms ms"
+    [ "$listen_ms" -le "$show_limit" ] || fail "$1: listening took $listen_ms ms"
     app_window="$window"
 }
 
-# close_within_1500: a close request as a window manager sends it; the program must have
-# ended (status 0) within 1.5 s, with its settings saved and no tool of it left running.
-close_within_1500() {
+# close_in_time: a close request as a window manager sends it; the program must have
+# ended (status 0) within 1.5 s (times SLOWDOWN), with its settings saved and no tool of it left running.
+close_in_time() {
     local sent status=""
     # Looked up again: the window found first may have been replaced since.
     app_window=$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline$' 2>/dev/null | tail -1)
@@ -82,7 +85,7 @@ close_within_1500() {
     app_pid=""
     echo "$1: close to exit $ended_ms ms"
     [ "$status" -eq 0 ] || fail "$1: the program exited with $status"
-    [ "$ended_ms" -le 1500 ] || fail "$1: the program took $ended_ms ms to end"
+    [ "$ended_ms" -le "$close_limit" ] || fail "$1: the program took $ended_ms ms to end"
     grep -q 'name="portNumber" val="9001"' "$settings" 2>/dev/null || fail "$1: the settings were not saved"
 
     local left
@@ -105,7 +108,7 @@ wait_until_hotspot_read() {
 delay=3
 start_app "slow nmcli"
 sleep 0.5
-close_within_1500 "close during start-up"
+close_in_time "close during start-up"
 
 # 2. A click on the hotspot switch once its state is known, then a close 0.5 s later,
 #    while the hotspot is being started.
@@ -122,7 +125,7 @@ for x in 230 245 260 215 275; do
 done
 grep -q "device wifi hotspot" "$FAKE_DIR/nmcli-calls" || fail "a click on the switch started no hotspot"
 sleep 0.3
-close_within_1500 "close during a hotspot start"
+close_in_time "close during a hotspot start"
 
 # 3. A dark/light switch, then a close 0.3 s later; the switch runs no tool.
 command -v xsettingsd >/dev/null || fail "xsettingsd is missing (scripts/install-deps.sh installs it)"
@@ -136,18 +139,18 @@ runs=$(nmcli_runs)
 import -window root "$work/light.png"
 printf 'Net/ThemeName "Adwaita-dark"\n' > "$work/xsettings"
 kill -HUP "${extra_pids[-1]}"
-sleep 0.3
+sleep "$(awk "BEGIN { print 0.3 * $slowdown }")"
 import -window root "$work/dark.png"
 recoloured=$(compare -metric AE "$work/light.png" "$work/dark.png" null: 2>&1)
 echo "pixels recoloured by the dark/light switch: $recoloured"
 [ "${recoloured%%.*}" -gt 10000 ] 2>/dev/null || fail "the window did not follow the switch to dark mode"
-close_within_1500 "close after a dark/light switch"
+close_in_time "close after a dark/light switch"
 [ "$(nmcli_runs)" -eq "$runs" ] || fail "the dark/light switch ran nmcli"
 
 # 4. An nmcli that never ends.
 delay=infinity
 start_app "endless nmcli"
 sleep 0.5
-close_within_1500 "close while nmcli never ends"
+close_in_time "close while nmcli never ends"
 
 echo "1 passed, 0 failed"
