@@ -7,10 +7,17 @@ CommandResult runPowerShellCommand (const juce::String& command, int timeoutMs)
     return runCommand ({ "PowerShell", "-NoProfile", "-NonInteractive", "-Command", command }, timeoutMs);
 }
 
-bool isToolRunAskedToStop()
+ToolRunLimit::ToolRunLimit (int timeoutMs)
+    : deadline (juce::Time::getMillisecondCounterHiRes() + (double) timeoutMs)
 {
-    if (auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob(); job != nullptr && job->shouldExit())
-        return true;
+}
 
-    return juce::Thread::currentThreadShouldExit();
+int ToolRunLimit::getReasonToEnd() const
+{
+    const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+
+    if ((job != nullptr && job->shouldExit()) || juce::Thread::currentThreadShouldExit())
+        return CommandResult::stopped;
+
+    return juce::Time::getMillisecondCounterHiRes() > deadline ? CommandResult::timedOut : 0;
 }

@@ -45,7 +45,18 @@ CommandResult runPowerShellCommand (const juce::String& command, int timeoutMs =
 */
 bool launchCommand (const juce::StringArray& arguments);
 
-/** True when the calling thread, or the thread-pool job it runs, has been asked to stop:
-    a run in progress is then ended.
+/** When a run of a tool must be ended: past its time-out, or once the thread (or the
+    thread-pool job) running it has been asked to stop. The platforms' runCommand ask it
+    between their short waits for output.
 */
-bool isToolRunAskedToStop();
+class ToolRunLimit
+{
+public:
+    explicit ToolRunLimit (int timeoutMs);
+
+    /** 0 while the run may go on, else CommandResult::timedOut or CommandResult::stopped. */
+    int getReasonToEnd() const;
+
+private:
+    double deadline;
+};

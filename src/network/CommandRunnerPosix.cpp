@@ -97,7 +97,7 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
     }
 
     juce::MemoryOutputStream bytes;
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) timeoutMs;
+    const ToolRunLimit limit (timeoutMs);
     int endedBy = 0;   // 0, or the failure code of a run that was ended
     int status = 0;
     bool exited = false;
@@ -107,12 +107,7 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
     // exited but left something holding the pipe is not waited for: the group is ended.
     while (! exited || pipeOpen)
     {
-        if (isToolRunAskedToStop())
-            endedBy = CommandResult::stopped;
-        else if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            endedBy = CommandResult::timedOut;
-
-        if (endedBy != 0)
+        if ((endedBy = limit.getReasonToEnd()) != 0)
             break;
 
         if (pipeOpen)

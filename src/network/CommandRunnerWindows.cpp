@@ -170,18 +170,13 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
     input.reset();
 
     juce::MemoryOutputStream bytes;
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) timeoutMs;
+    const ToolRunLimit limit (timeoutMs);
     int endedBy = 0;
     bool pipeOpen = true;
 
     for (;;)
     {
-        if (isToolRunAskedToStop())
-            endedBy = CommandResult::stopped;
-        else if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            endedBy = CommandResult::timedOut;
-
-        if (endedBy != 0)
+        if ((endedBy = limit.getReasonToEnd()) != 0)
             break;
 
         if (pipeOpen && readAvailable (readPipe.h, bytes, pipeOpen))

@@ -100,6 +100,24 @@ close_and_wait() {
     echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
 }
 
+# close_timed PID WINDOW CLOSE_WINDOW LIMIT_MS WHAT: asks the window to close as a window
+# manager does and fails unless PID then exits with 0 within LIMIT_MS (it is waited for
+# up to 10 s, to say how long it took). Prints the time.
+close_timed() {
+    local pid="$1" window="$2" closer="$3" limit="$4" what="$5" sent ended status
+    sent=$(date +%s%N)
+    "$closer" "$window" || fail "$what: could not ask the window to close"
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $(( ($(date +%s%N) - sent) / 1000000 )) -le 10000 ] || fail "$what: the program did not end within 10 s of the close request"
+        sleep 0.02
+    done
+    ended=$(( ($(date +%s%N) - sent) / 1000000 ))
+    wait "$pid"; status=$?
+    echo "$what: close to exit $ended ms"
+    [ "$status" -eq 0 ] || fail "$what: the program exited with $status"
+    [ "$ended" -le "$limit" ] || fail "$what: the program took $ended ms to end"
+}
+
 # wait_for_own_port PID: prints the first UDP port PID listens on besides discovery's
 # 14001, once there is one (10 s at most; fails otherwise).
 wait_for_own_port() {

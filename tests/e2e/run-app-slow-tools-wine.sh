@@ -76,18 +76,8 @@ done
 [ "$(calls_with StartTetheringAsync)" -ge 1 ] || fail "a click on the switch started no hotspot"
 sleep 0.5
 
-sent=$(date +%s%N)
-"$closer" "$window" || fail "could not ask the window to close"
-while kill -0 "$app_pid" 2>/dev/null; do
-    [ "$(ms_since "$sent")" -le 10000 ] || fail "the program did not end within 10 s of the close request"
-    sleep 0.02
-done
-ended_ms=$(ms_since "$sent")
-wait "$app_pid"; status=$?
+close_timed "$app_pid" "$window" "$closer" 1500 "close request during a hotspot start"
 app_pid=""
-echo "close request during a hotspot start to exit: $ended_ms ms"
-[ "$status" -eq 0 ] || fail "the program exited with $status"
-[ "$ended_ms" -le 1500 ] || fail "the program took $ended_ms ms to end"
 
 settings=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)
 [ -n "$settings" ] || fail "no settings file under %APPDATA%\\Kalvetrix"

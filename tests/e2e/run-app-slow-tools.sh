@@ -68,24 +68,14 @@ start_app() {
     app_window="$window"
 }
 
-# close_in_time: a close request as a window manager sends it; the program must have
-# ended (status 0) within 1.5 s (times SLOWDOWN), with its settings saved and no tool of it left running.
+# close_in_time WHAT: a close request as a window manager sends it; the program must
+# have ended (status 0) within 1.5 s (times SLOWDOWN), with its settings saved and no
+# tool of it left running.
 close_in_time() {
-    local sent status=""
     # Looked up again: the window found first may have been replaced since.
     app_window=$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline$' 2>/dev/null | tail -1)
-    sent=$(date +%s%N)
-    "$closer" "$app_window" || fail "$1: could not ask the window to close"
-    while kill -0 "$app_pid" 2>/dev/null; do
-        [ "$(ms_since "$sent")" -le 5000 ] || fail "$1: the program did not end within 5 s of the close request"
-        sleep 0.02
-    done
-    local ended_ms; ended_ms=$(ms_since "$sent")
-    wait "$app_pid"; status=$?
+    close_timed "$app_pid" "$app_window" "$closer" "$close_limit" "$1"
     app_pid=""
-    echo "$1: close to exit $ended_ms ms"
-    [ "$status" -eq 0 ] || fail "$1: the program exited with $status"
-    [ "$ended_ms" -le "$close_limit" ] || fail "$1: the program took $ended_ms ms to end"
     grep -q 'name="portNumber" val="9001"' "$settings" 2>/dev/null || fail "$1: the settings were not saved"
 
     local left

@@ -7,6 +7,7 @@
 #include "engine/BridgeEngine.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
+#include "support/SettingsFolder.h"
 #include "support/SessionPeer.h"
 
 using testsupport::runOnMessageThread;
@@ -20,7 +21,6 @@ namespace
     {
         EngineFixture()
         {
-            settingsFolder.getFile().createDirectory();
             devices.addOutput ("A");
             devices.addOutput ("B");
         }
@@ -28,10 +28,9 @@ namespace
         ~EngineFixture()
         {
             destroy();
-            settingsFolder.getFile().deleteRecursively();
         }
 
-        juce::File settingsFile() const { return settingsFolder.getFile().getChildFile ("Tessaline.settings"); }
+        juce::File settingsFile() const { return settingsFolder.settingsFile(); }
 
         void create (int port = 9001, HotspotBackend backend = HotspotBackend::networkManager)
         {
@@ -83,30 +82,19 @@ namespace
             });
         }
 
-        static juce::PropertiesFile::Options options()
-        {
-            juce::PropertiesFile::Options o;
-            o.applicationName = "Tessaline";
-            o.filenameSuffix = ".settings";
-            o.folderName = "Kalvetrix";
-            o.storageFormat = juce::PropertiesFile::storeAsXML;
-            o.millisecondsBeforeSaving = 0;
-            return o;
-        }
+        static juce::PropertiesFile::Options options()   { return testsupport::SettingsFolder::options(); }
 
         template <typename Result>
         Result read (const std::function<Result (BridgeEngine&)>& reader)
         {
-            Result result {};
-            runOnMessageThread ([&] { result = reader (*engine); });
-            return result;
+            return testsupport::readOnMessageThread<Result> (*engine, reader);
         }
 
         int listeningPort()   { return read<int> ([] (BridgeEngine& e) { return e.getListeningPort(); }); }
         int bindings()        { return read<int> ([] (BridgeEngine& e) { return e.getNumReceiverBindings(); }); }
 
         testsupport::FakeTools fakes;
-        juce::TemporaryFile settingsFolder;
+        testsupport::SettingsFolder settingsFolder;
         InMemoryMidiDeviceSystem devices;
         std::unique_ptr<juce::PropertiesFile> properties;
         std::unique_ptr<BridgeEngine> engine;

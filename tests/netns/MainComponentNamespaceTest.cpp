@@ -6,6 +6,7 @@
 #include "bridge/InMemoryMidiDeviceSystem.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
+#include "support/SettingsFolder.h"
 #include "support/Pixels.h"
 #include "ui/MainComponent.h"
 
@@ -29,7 +30,6 @@ namespace
     {
         MainFixture()
         {
-            settingsFolder.getFile().createDirectory();
             devices.addOutput ("A");
             devices.addOutput ("B");
         }
@@ -37,10 +37,9 @@ namespace
         ~MainFixture()
         {
             destroy();
-            settingsFolder.getFile().deleteRecursively();
         }
 
-        juce::File settingsFile() const { return settingsFolder.getFile().getChildFile ("Tessaline.settings"); }
+        juce::File settingsFile() const { return settingsFolder.settingsFile(); }
 
         void create (int width = 400, int height = 650)
         {
@@ -63,27 +62,16 @@ namespace
             });
         }
 
-        static juce::PropertiesFile::Options options()
-        {
-            juce::PropertiesFile::Options o;
-            o.applicationName = "Tessaline";
-            o.filenameSuffix = ".settings";
-            o.folderName = "Kalvetrix";
-            o.storageFormat = juce::PropertiesFile::storeAsXML;
-            o.millisecondsBeforeSaving = 0;
-            return o;
-        }
+        static juce::PropertiesFile::Options options()   { return testsupport::SettingsFolder::options(); }
 
         template <typename Result>
         Result read (const std::function<Result (MainComponent&)>& reader)
         {
-            Result result {};
-            runOnMessageThread ([&] { result = reader (*component); });
-            return result;
+            return testsupport::readOnMessageThread<Result> (*component, reader);
         }
 
         testsupport::FakeTools fakes;
-        juce::TemporaryFile settingsFolder;
+        testsupport::SettingsFolder settingsFolder;
         InMemoryMidiDeviceSystem devices;
         juce::ApplicationCommandManager commands;
         std::unique_ptr<juce::PropertiesFile> properties;

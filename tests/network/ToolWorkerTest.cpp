@@ -11,13 +11,6 @@ using testsupport::runOnMessageThread;
 
 namespace
 {
-    /** Waits until the message thread has delivered what is queued for it now. */
-    void letTheMessageThreadCatchUp()
-    {
-        for (int i = 0; i < 5; ++i)
-            runOnMessageThread ([] {});
-    }
-
     TEST (ToolWorker, ANewerRequestReplacesAWaitingOneAndMakesTheRunningOnesAnswerStale)
     {
         juce::WaitableEvent firstStarted, releaseFirst;
@@ -49,7 +42,7 @@ namespace
             runOnMessageThread ([&] { waiting = worker->isWaitingForAnswer(); });
         }
 
-        letTheMessageThreadCatchUp();
+        testsupport::drainMessageThread();
         runOnMessageThread ([&]
         {
             EXPECT_EQ (answers, juce::StringArray { "third" });
@@ -76,7 +69,7 @@ namespace
         runOnMessageThread ([&] { worker.reset(); });
         releaser.join();
 
-        letTheMessageThreadCatchUp();
+        testsupport::drainMessageThread();
         runOnMessageThread ([&] { EXPECT_FALSE (answered); });
     }
 
