@@ -16,8 +16,8 @@
 #include "bridge/DatagramReading.h"
 #include "bridge/InMemoryMidiDeviceSystem.h"
 #include "bridge/OSCDatagramReceiver.h"
-#include "bridge/OSCLogListBox.h"
 #include "bridge/OSCTranslator.h"
+#include "ui/OSCLogListBox.h"
 
 #include <algorithm>
 #include <atomic>

@@ -39,7 +39,7 @@ juce_add_binary_data(tessaline_resources
 add_library(tessaline_core STATIC ${TESSALINE_CORE_SOURCES})
 
 # The identity reaches the code through this one file, so changing it recompiles one file.
-set_source_files_properties("${PROJECT_SOURCE_DIR}/src/app/Constants.cpp" PROPERTIES COMPILE_DEFINITIONS
+set_source_files_properties("${PROJECT_SOURCE_DIR}/src/common/Constants.cpp" PROPERTIES COMPILE_DEFINITIONS
     "JUCE_APPLICATION_NAME_STRING=\"${PROJECT_NAME}\";JUCE_APPLICATION_VERSION_STRING=\"${PROJECT_VERSION}\";TESSALINE_COMPANY_NAME=\"${TESSALINE_COMPANY_NAME}\";TESSALINE_SETTINGS_FOLDER=\"${TESSALINE_SETTINGS_FOLDER}\";TESSALINE_SUPPORT_PAGE=\"${TESSALINE_SUPPORT_PAGE}\";TESSALINE_SUPPORT_EMAIL=\"${TESSALINE_SUPPORT_EMAIL}\"")
 target_link_libraries(tessaline_core PUBLIC tessaline_resources)
 

@@ -5,14 +5,14 @@
 #include "app/AboutView.h"
 #include "bridge/InMemoryMidiDeviceSystem.h"
 #include "bridge/MidiDeviceManager.h"
-#include "bridge/OSCLogListBox.h"
-#include "ui/ConnectionSettingsView.h"
-#include "ui/MidiDeviceSelector.h"
 #include "ui/ColourSchemes.h"
+#include "ui/ConnectionSettingsView.h"
 #include "ui/DarkMode.h"
 #include "ui/HeroColourTextEditorLAF.h"
 #include "ui/KxButton.h"
 #include "ui/LookAndFeelKX.h"
+#include "ui/MidiDeviceSelector.h"
+#include "ui/OSCLogListBox.h"
 #include "ui/ToggleButtonSwitch.h"
 
 #include <cstdio>

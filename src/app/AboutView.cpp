@@ -1,6 +1,6 @@
 #include "app/AboutView.h"
 
-#include "app/Constants.h"
+#include "common/Constants.h"
 #include "ui/ColourSchemes.h"
 
 #include <BinaryData.h>

@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
-#include "app/Constants.h"
 #include "app/MainWindow.h"
 #include "app/PreservedFileMode.h"
 #include "app/RunningUnderWine.h"
-#include "app/SettingsFileCheck.h"
+#include "common/Constants.h"
+#include "common/SettingsFileCheck.h"
 
 #include <limits>
 

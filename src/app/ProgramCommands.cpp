@@ -1,7 +1,7 @@
 #include "app/ProgramCommands.h"
 
 #include "app/CommandIDs.h"
-#include "app/Constants.h"
+#include "common/Constants.h"
 
 void getProgramCommands (juce::Array<juce::CommandID>& commands)
 {

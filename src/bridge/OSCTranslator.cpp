@@ -1,6 +1,6 @@
 #include "bridge/OSCTranslator.h"
 
-#include "app/Constants.h"
+#include "common/Constants.h"
 
 #include <cstring>
 

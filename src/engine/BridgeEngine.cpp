@@ -1,6 +1,6 @@
 #include "engine/BridgeEngine.h"
 
-#include "app/SettingsFileCheck.h"
+#include "common/SettingsFileCheck.h"
 #include "network/ComputerName.h"
 #include "network/IPv4Interfaces.h"
 

@@ -1,6 +1,6 @@
 #include "ui/HotspotFailureBox.h"
 
-#include "app/Constants.h"
+#include "common/Constants.h"
 
 juce::String describeHotspotRefusal (HotspotRefusal refusal)
 {

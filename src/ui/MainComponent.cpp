@@ -1,7 +1,7 @@
 #include "ui/MainComponent.h"
 
-#include "app/Constants.h"
 #include "bridge/OSCLogFormat.h"
+#include "common/Constants.h"
 #include "ui/ColourSchemes.h"
 #include "ui/HelpButton.h"
 #include "ui/HelpCallouts.h"

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/MenuBar.h"
-#include "bridge/OSCLogListBox.h"
 #include "engine/BridgeEngine.h"
 #include "ui/ConnectionSettingsView.h"
 #include "ui/HeroColourTextEditorLAF.h"
 #include "ui/KxButton.h"
 #include "ui/LookAndFeelKX.h"
 #include "ui/MidiDeviceSelector.h"
+#include "ui/OSCLogListBox.h"
 #include "ui/ToggleButtonSwitch.h"
 
 /** The main window's content: every panel in one column, showing what the bridge

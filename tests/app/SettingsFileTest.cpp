@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "app/PreservedFileMode.h"
-#include "app/SettingsFileCheck.h"
+#include "common/SettingsFileCheck.h"
 
 #include <gtest/gtest.h>
 

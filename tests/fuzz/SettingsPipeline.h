@@ -7,9 +7,9 @@
 // targets; traps on any broken promise.
 
 #include "app/Application.h"
-#include "app/SettingsFileCheck.h"
 #include "bridge/InMemoryMidiDeviceSystem.h"
 #include "bridge/MidiDeviceManager.h"
+#include "common/SettingsFileCheck.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

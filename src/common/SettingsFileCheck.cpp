@@ -1,4 +1,4 @@
-#include "app/SettingsFileCheck.h"
+#include "common/SettingsFileCheck.h"
 
 #include "bridge/StrictUtf8.h"
 

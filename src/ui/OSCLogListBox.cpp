@@ -1,4 +1,4 @@
-#include "bridge/OSCLogListBox.h"
+#include "ui/OSCLogListBox.h"
 
 #include "bridge/OSCLogFormat.h"
 #include "ui/ColourSchemes.h"

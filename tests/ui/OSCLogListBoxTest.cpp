@@ -1,5 +1,5 @@
 #include "bridge/OSCLogFormat.h"
-#include "bridge/OSCLogListBox.h"
+#include "ui/OSCLogListBox.h"
 #include "support/MessageThread.h"
 #include "support/OscBuilders.h"
 

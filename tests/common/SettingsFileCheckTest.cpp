@@ -4,7 +4,7 @@
 // by a default one at quit).
 
 #include "app/Application.h"
-#include "app/SettingsFileCheck.h"
+#include "common/SettingsFileCheck.h"
 
 #include <gtest/gtest.h>
 

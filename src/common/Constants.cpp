@@ -1,4 +1,4 @@
-#include "app/Constants.h"
+#include "common/Constants.h"
 
 const juce::String applicationName    { JUCE_APPLICATION_NAME_STRING };
 const juce::String applicationVersion { JUCE_APPLICATION_VERSION_STRING };
