@@ -33,17 +33,22 @@ ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 # start_app: starts the program and checks that its window is mapped and painted (more
 # than a handful of colours in it) and that it listens on UDP 9001, each within 1 s.
 start_app() {
-    local started window="" colours=0
+    local started window="" colours=0 shot_at=0 listen_at=0
     rm -f "$settings" "$FAKE_DIR/nmcli-calls"
     started=$(date +%s%N)
     env "${tool_environment[@]}" FAKE_DELAY_SECONDS="$delay" "$app" >"$work/app.log" 2>&1 &
     app_pid=$!
     for _ in $(seq $((100 * slowdown))); do
+        if [ "$listen_at" = 0 ] && ss -Huln "sport = :9001" | grep -q ":9001"; then
+            listen_at=$(date +%s%N)
+        fi
         window=$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline$' 2>/dev/null | head -1)
         if [ -n "$window" ]; then
             # The screen, cut to the window (a window just replaced by another makes
             # import fail hard, the screen never does).
             colours=0 WIDTH=0 HEIGHT=0 X=0 Y=0
+            # The moment of the screenshot counts, not the time taken to read it.
+            shot_at=$(date +%s%N)
             if eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" \
                 && import -window root "$work/screen.png" 2>/dev/null; then
                 colours=$(convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -format '%k' info: 2>/dev/null)
@@ -53,16 +58,17 @@ start_app() {
         kill -0 "$app_pid" 2>/dev/null || fail "the program exited during start-up"
         sleep 0.02
     done
-    local shown_ms; shown_ms=$(ms_since "$started")
+    local shown_ms; shown_ms=$(( (shot_at - started) / 1000000 ))
     [ "${colours:-0}" -gt 16 ] || fail "no painted window within 2 s"
     echo "$1: window shown and painted after $shown_ms ms"
     [ "$shown_ms" -le "$show_limit" ] || fail "$1: the window took $shown_ms ms to show"
 
-    while ! ss -Huln "sport = :9001" | grep -q ":9001"; do
+    while [ "$listen_at" = 0 ]; do
+        ss -Huln "sport = :9001" | grep -q ":9001" && listen_at=$(date +%s%N) && break
         [ "$(ms_since "$started")" -le $((3000 * slowdown)) ] || fail "$1: not listening on UDP 9001 after $((3 * slowdown)) s"
         sleep 0.02
     done
-    local listen_ms; listen_ms=$(ms_since "$started")
+    local listen_ms; listen_ms=$(( (listen_at - started) / 1000000 ))
     echo "$1: listening after $listen_ms ms"
     [ "$listen_ms" -le "$show_limit" ] || fail "$1: listening took $listen_ms ms"
     app_window="$window"
@@ -127,15 +133,25 @@ start_app "slow nmcli"
 wait_until_hotspot_read
 runs=$(nmcli_runs)
 import -window root "$work/light.png"
+# To dark: the window must follow (the framework asks gsettings on the message thread
+# first, which may take a while, so it is given up to 3 s), with no tool run.
 printf 'Net/ThemeName "Adwaita-dark"\n' > "$work/xsettings"
 kill -HUP "${extra_pids[-1]}"
-sleep "$(awk "BEGIN { print 0.3 * $slowdown }")"
-import -window root "$work/dark.png"
-recoloured=$(compare -metric AE "$work/light.png" "$work/dark.png" null: 2>&1)
+recoloured=0
+for _ in $(seq 30); do
+    sleep 0.1
+    import -window root "$work/dark.png"
+    recoloured=$(compare -metric AE "$work/light.png" "$work/dark.png" null: 2>&1)
+    [ "${recoloured%%.*}" -gt 10000 ] 2>/dev/null && break
+done
 echo "pixels recoloured by the dark/light switch: $recoloured"
 [ "${recoloured%%.*}" -gt 10000 ] 2>/dev/null || fail "the window did not follow the switch to dark mode"
+# And back to light, with the close request 0.3 s after it.
+printf 'Net/ThemeName "Adwaita"\n' > "$work/xsettings"
+kill -HUP "${extra_pids[-1]}"
+sleep "$(awk "BEGIN { print 0.3 * $slowdown }")"
 close_in_time "close after a dark/light switch"
-[ "$(nmcli_runs)" -eq "$runs" ] || fail "the dark/light switch ran nmcli"
+[ "$(nmcli_runs)" -eq "$runs" ] || fail "the dark/light switches ran nmcli"
 
 # 4. An nmcli that never ends.
 delay=infinity
