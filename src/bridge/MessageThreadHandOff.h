@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,10 +14,13 @@
     events out of the message loop.
 
     The producer puts items into a fixed ring without locking and without waiting; when
-    the ring is full the item is counted as skipped instead. At most one hand-off message
-    is posted at a time, and the message thread takes everything waiting at most about
-    30 times a second: first each item, then the number skipped since the last batch,
-    if any. Items still waiting when the object is destroyed are dropped.
+    the ring is full, or the items waiting already weigh maxWeight (a weight is what the
+    producer says an item costs, such as its size in bytes), the item is counted as
+    skipped instead. At most one hand-off message is posted at a time, and the message
+    thread takes what is waiting at most about 30 times a second: first the items, for
+    no longer than maxMillisecondsPerBatch (what is left waits for the next batch, so
+    input and paint events come in between), then the number skipped since the last
+    batch, if any. Items still waiting when the object is destroyed are dropped.
 
     push may be called from one thread at a time (any thread); everything else, creation
     and destruction included, runs on the message thread. The object may be destroyed while the producer still pushes:
@@ -29,8 +33,9 @@ public:
     using ItemHandler = std::function<void (Item&)>;
     using SkippedHandler = std::function<void (int numSkipped)>;
 
-    MessageThreadHandOff (int capacity, ItemHandler onItem, SkippedHandler onSkipped = {})
-        : state (std::make_shared<State> (capacity))
+    MessageThreadHandOff (int capacity, ItemHandler onItem, SkippedHandler onSkipped = {},
+                          size_t maxWeight = std::numeric_limits<size_t>::max())
+        : state (std::make_shared<State> (capacity, maxWeight))
     {
         state->onItem = std::move (onItem);
         state->onSkipped = std::move (onSkipped);
@@ -50,26 +55,33 @@ public:
         return [weak = std::weak_ptr<State> (state)] (Item&& item)
         {
             const auto alive = weak.lock();
-            return alive != nullptr && push (alive, std::move (item));
+            return alive != nullptr && push (alive, std::move (item), 0);
         };
     }
 
-    /** From the producer thread: false if the item was skipped. */
-    bool push (Item&& item)     { return push (state, std::move (item)); }
+    /** From the producer thread: false if the item was skipped. An item is taken
+        whatever it weighs when nothing else waits.
+    */
+    bool push (Item&& item, size_t weight = 0)     { return push (state, std::move (item), weight); }
 
     /** Items skipped in all, since creation. */
     int getNumSkipped() const noexcept   { return state->totalSkipped.load(); }
 
     static constexpr juce::uint32 minMillisecondsBetweenBatches = 33;
+    static constexpr double maxMillisecondsPerBatch = 5.0;
 
 private:
     struct State
     {
         // The framework's fifo keeps one slot free to tell full from empty.
-        explicit State (int capacity) : fifo (capacity + 1), slots ((size_t) capacity + 1) {}
+        State (int capacity, size_t maxWeightToUse)
+            : fifo (capacity + 1), slots ((size_t) capacity + 1), weights ((size_t) capacity + 1), maxWeight (maxWeightToUse) {}
 
         juce::AbstractFifo fifo;
         std::vector<std::optional<Item>> slots;
+        std::vector<size_t> weights;
+        const size_t maxWeight;
+        std::atomic<size_t> weightWaiting { 0 };
         std::atomic<bool> batchRequested { false };
         std::atomic<int> skipped { 0 }, totalSkipped { 0 };
         juce::uint32 lastBatchMs = 0;   // message thread only, as the three below
@@ -95,9 +107,11 @@ private:
         std::weak_ptr<State> weak;
     };
 
-    static bool push (const std::shared_ptr<State>& s, Item&& item)
+    static bool push (const std::shared_ptr<State>& s, Item&& item, size_t weight)
     {
-        if (s->fifo.getFreeSpace() == 0)
+        const auto waiting = s->weightWaiting.load();
+
+        if (s->fifo.getFreeSpace() == 0 || (waiting > 0 && weight > s->maxWeight - juce::jmin (waiting, s->maxWeight)))
         {
             ++s->skipped;
             ++s->totalSkipped;
@@ -107,8 +121,10 @@ private:
 
         {
             const auto scope = s->fifo.write (1);
-            auto& slot = s->slots[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)];
-            slot.emplace (std::move (item));
+            const auto index = (size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2);
+            s->slots[index].emplace (std::move (item));
+            s->weights[index] = weight;
+            s->weightWaiting += weight;
         }
 
         requestBatch (s);
@@ -154,20 +170,33 @@ private:
         // Cleared first: whatever arrives from now on asks for the next batch.
         s->batchRequested = false;
 
-        // Only what is there now: a producer that keeps up cannot hold the thread here.
-        const auto numReady = s->fifo.getNumReady();
-        {
-            const auto scope = s->fifo.read (numReady);
+        // Only what is there now, and only for so long: a producer that keeps up, or
+        // items that are slow to handle, cannot hold the thread here.
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + maxMillisecondsPerBatch;
 
-            scope.forEach ([&s] (int index)
+        for (auto numReady = s->fifo.getNumReady(); numReady > 0; --numReady)
+        {
             {
-                auto& slot = s->slots[(size_t) index];
+                const auto scope = s->fifo.read (1);
+                const auto index = (size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2);
+                auto& slot = s->slots[index];
 
                 if (slot.has_value() && s->onItem)
                     s->onItem (*slot);
 
                 slot.reset();
-            });
+                s->weightWaiting -= s->weights[index];
+            }
+
+            // A handler may have destroyed the owner; the state lives on until this returns.
+            if (s->owner == nullptr)
+                return;
+
+            if (numReady > 1 && juce::Time::getMillisecondCounterHiRes() >= deadline)
+            {
+                requestBatch (s);
+                break;
+            }
         }
 
         if (const auto skipped = s->skipped.exchange (0); skipped > 0 && s->onSkipped)

@@ -20,7 +20,8 @@ OSCDatagramReceiver::OSCDatagramReceiver()
                {
                    if (onMessagesSkipped)
                        onMessagesSkipped (numSkipped);
-               })
+               },
+               maxPendingBytesForMessageThread)
 {
 }
 
@@ -92,5 +93,5 @@ void OSCDatagramReceiver::handleDatagram (const char* data, int size)
     if (messageLoopListeners.isEmpty())
         return;
 
-    handOff.push (std::move (*element));
+    handOff.push (std::move (*element), (size_t) size);
 }

@@ -15,7 +15,8 @@
       read, one datagram at a time (the translator, so MIDI leaves at once);
     - message-loop listeners get the same content later on the message thread (the
       message log), in batches (MessageThreadHandOff): while maxPendingForMessageThread
-      datagrams wait for the message thread, further ones skip it (they still reach the
+      datagrams, or maxPendingBytesForMessageThread bytes of datagrams, wait for the
+      message thread, further ones skip it (they still reach the
       realtime listeners), so a flood can neither make memory grow nor keep the message
       thread from the window system's events; onMessagesSkipped then says how many;
     - the format-error handler is called on the receiving thread for a datagram that is
@@ -66,6 +67,7 @@ public:
     int getReceiveBufferBytes() const noexcept   { return receiveBufferBytes; }
 
     static constexpr int maxPendingForMessageThread = 256;
+    static constexpr size_t maxPendingBytesForMessageThread = 1 << 20;
     static constexpr int bufferSize = 65535;
 
 private:

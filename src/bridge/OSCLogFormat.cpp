@@ -2,6 +2,7 @@
 
 #include "bridge/StrictUtf8.h"
 
+#include <functional>
 #include <limits>
 
 namespace OSCLogFormat
@@ -13,10 +14,31 @@ namespace OSCLogFormat
 
     namespace
     {
+        /** Cut to maxLineLength characters: a row shows far less, and a line is kept in
+            memory for as long as it is in the log.
+        */
+        juce::String bounded (juce::String line)
+        {
+            if (line.length() <= maxLineLength)
+                return line;
+
+            return line.substring (0, maxLineLength) + "...";
+        }
+
+        juce::String withThousands (int count)
+        {
+            auto digits = juce::String (juce::jmax (0, count));
+
+            for (auto i = digits.length() - 3; i > 0; i -= 3)
+                digits = digits.substring (0, i) + "," + digits.substring (i);
+
+            return digits;
+        }
+
         juce::String messageHeader (const juce::OSCMessage& message, int level)
         {
-            return indentation (level) + "- osc message, address = '" + message.getAddressPattern().toString()
-                   + "', " + juce::String (message.size()) + " argument(s)";
+            return bounded (indentation (level) + "- osc message, address = '" + message.getAddressPattern().toString()
+                            + "', " + juce::String (message.size()) + " argument(s)");
         }
 
         juce::String bundleHeader (const juce::OSCBundle& bundle, int level)
@@ -29,38 +51,45 @@ namespace OSCLogFormat
                                               : timeTag.toTime().toString (true, true, true, true));
         }
 
-        /** Appends the lines of the element, leaving out its first `skip` lines (and
-            counting them off `skip`) without formatting them.
+        /** Each append below adds the lines of its message or bundle, leaving out its
+            first `skip` lines (and counting them off `skip`) without formatting them.
         */
-        void appendLines (const juce::OSCBundle::Element& element, int level, int& skip, juce::StringArray& lines)
+        void appendLine (int& skip, juce::StringArray& lines, const std::function<juce::String()>& makeLine)
         {
-            if (element.isMessage())
-            {
-                const auto& message = element.getMessage();
-
-                if (skip > 0)
-                    --skip;
-                else
-                    lines.add (messageHeader (message, level));
-
-                const auto first = juce::jmin (skip, message.size());
-                skip -= first;
-
-                for (int i = first; i < message.size(); ++i)
-                    lines.add (argument (message[i], level + 1));
-
-                return;
-            }
-
-            if (! element.isBundle())
-                return;
-
-            const auto& bundle = element.getBundle();
-
             if (skip > 0)
                 --skip;
             else
-                lines.add (bundleHeader (bundle, level));
+                lines.add (makeLine());
+        }
+
+        void appendLines (const juce::OSCMessage& message, int level, int& skip, juce::StringArray& lines)
+        {
+            appendLine (skip, lines, [&] { return messageHeader (message, level); });
+
+            const auto shown = juce::jmin (message.size(), maxArgumentsShown);
+            const auto first = juce::jmin (skip, shown);
+            skip -= first;
+
+            for (int i = first; i < shown; ++i)
+                lines.add (argument (message[i], level + 1));
+
+            if (message.size() > shown)
+                appendLine (skip, lines, [&] { return moreArguments (message.size() - shown, level + 1); });
+        }
+
+        void appendLines (const juce::OSCBundle& bundle, int level, int& skip, juce::StringArray& lines);
+
+        void appendLines (const juce::OSCBundle::Element& element, int level, int& skip, juce::StringArray& lines)
+        {
+            if (element.isMessage())
+                appendLines (element.getMessage(), level, skip, lines);
+            else if (element.isBundle())
+                appendLines (element.getBundle(), level, skip, lines);
+        }
+
+        void appendLines (const juce::OSCBundle& bundle, int level, int& skip, juce::StringArray& lines)
+        {
+            appendLine (skip, lines, [&] { return bundleHeader (bundle, level); });
 
             for (const auto& child : bundle)
             {
@@ -77,35 +106,63 @@ namespace OSCLogFormat
                 appendLines (child, level + 1, skip, lines);
             }
         }
+
+        template <typename Content>
+        juce::StringArray lastLinesOf (const Content& content, int level, int maxLines)
+        {
+            juce::StringArray lines;
+            int skip = juce::jmax (0, countLines (content) - juce::jmax (0, maxLines));
+            appendLines (content, level, skip, lines);
+            return lines;
+        }
     }
 
-    int countLines (const juce::OSCBundle::Element& element)
+    int countLines (const juce::OSCMessage& message)
     {
-        if (element.isMessage())
-            return 1 + element.getMessage().size();
+        return 1 + juce::jmin (message.size(), maxArgumentsShown) + (message.size() > maxArgumentsShown ? 1 : 0);
+    }
 
-        if (! element.isBundle())
-            return 0;
-
+    int countLines (const juce::OSCBundle& bundle)
+    {
         int count = 1;
 
-        for (const auto& child : element.getBundle())
+        for (const auto& child : bundle)
             count += countLines (child);
 
         return count;
     }
 
+    int countLines (const juce::OSCBundle::Element& element)
+    {
+        if (element.isMessage())
+            return countLines (element.getMessage());
+
+        return element.isBundle() ? countLines (element.getBundle()) : 0;
+    }
+
     juce::StringArray lastLines (const juce::OSCBundle::Element& element, int level, int maxLines)
     {
-        juce::StringArray lines;
-        int skip = juce::jmax (0, countLines (element) - juce::jmax (0, maxLines));
-        appendLines (element, level, skip, lines);
-        return lines;
+        return lastLinesOf (element, level, maxLines);
+    }
+
+    juce::StringArray lastLines (const juce::OSCMessage& message, int level, int maxLines)
+    {
+        return lastLinesOf (message, level, maxLines);
+    }
+
+    juce::StringArray lastLines (const juce::OSCBundle& bundle, int level, int maxLines)
+    {
+        return lastLinesOf (bundle, level, maxLines);
+    }
+
+    juce::String moreArguments (int count, int level)
+    {
+        return indentation (level + 1) + "... " + withThousands (count) + " more";
     }
 
     juce::StringArray message (const juce::OSCMessage& message, int level)
     {
-        return lastLines (juce::OSCBundle::Element (message), level, std::numeric_limits<int>::max());
+        return lastLines (message, level, std::numeric_limits<int>::max());
     }
 
     juce::String argument (const juce::OSCArgument& argument, int level)
@@ -143,12 +200,12 @@ namespace OSCLogFormat
             typeName = "(unknown)";
         }
 
-        return indentation (level + 1) + "- " + typeName.paddedRight (' ', 12) + value;
+        return bounded (indentation (level + 1) + "- " + typeName.paddedRight (' ', 12) + value);
     }
 
     juce::StringArray bundle (const juce::OSCBundle& bundle, int level)
     {
-        return lastLines (juce::OSCBundle::Element (bundle), level, std::numeric_limits<int>::max());
+        return lastLines (bundle, level, std::numeric_limits<int>::max());
     }
 
     juce::String invalidPacket (int size)
@@ -159,10 +216,5 @@ namespace OSCLogFormat
 
 juce::String OSCLogFormat::notShown (int count)
 {
-    auto digits = juce::String (juce::jmax (0, count));
-
-    for (auto i = digits.length() - 3; i > 0; i -= 3)
-        digits = digits.substring (0, i) + "," + digits.substring (i);
-
-    return "... " + digits + (count == 1 ? " message not shown" : " messages not shown");
+    return "... " + withThousands (count) + (count == 1 ? " message not shown" : " messages not shown");
 }

@@ -22,13 +22,19 @@ OSCLogListBox::~OSCLogListBox()
 
 void OSCLogListBox::addOSCMessage (const juce::OSCMessage& message, int level)
 {
-    pending.push_back ({ juce::OSCBundle::Element (message), {}, level });
+    // Only the lines that can still be in the log are formatted, and nothing is kept
+    // of the message itself.
+    for (const auto& line : OSCLogFormat::lastLines (message, level, maxLines))
+        appendToRing (line);
+
     triggerAsyncUpdate();
 }
 
 void OSCLogListBox::addOSCBundle (const juce::OSCBundle& bundle, int level)
 {
-    pending.push_back ({ juce::OSCBundle::Element (bundle), {}, level });
+    for (const auto& line : OSCLogFormat::lastLines (bundle, level, maxLines))
+        appendToRing (line);
+
     triggerAsyncUpdate();
 }
 
@@ -47,7 +53,6 @@ std::function<void (const char*, int)> OSCLogListBox::createInvalidPacketReporte
 
 void OSCLogListBox::clear()
 {
-    pending.clear();
     lines.clearQuick();
     nextIndex = 0;
     firstIndex = 0;
@@ -57,46 +62,8 @@ void OSCLogListBox::clear()
 
 void OSCLogListBox::addLine (const juce::String& text)
 {
-    pending.push_back ({ std::nullopt, text, 0 });
+    appendToRing (text);
     triggerAsyncUpdate();
-}
-
-void OSCLogListBox::formatPending()
-{
-    if (pending.empty())
-        return;
-
-    // Only the newest maxLines lines stay in the ring: find the oldest entry that still
-    // shows, and format nothing older. A flood of large messages then costs no more
-    // than one screenful of lines per update.
-    auto first = pending.size();
-    int numLines = 0;
-
-    while (first > 0 && numLines < maxLines)
-    {
-        --first;
-        const auto& entry = pending[first];
-        numLines += entry.content.has_value() ? OSCLogFormat::countLines (*entry.content) : 1;
-    }
-
-    for (auto i = first; i < pending.size(); ++i)
-    {
-        const auto& entry = pending[i];
-
-        if (! entry.content.has_value())
-        {
-            appendToRing (entry.line);
-            continue;
-        }
-
-        // The oldest entry kept may show only its last lines.
-        const auto room = i == first ? maxLines - (numLines - OSCLogFormat::countLines (*entry.content)) : maxLines;
-
-        for (const auto& line : OSCLogFormat::lastLines (*entry.content, entry.level, room))
-            appendToRing (line);
-    }
-
-    pending.clear();
 }
 
 void OSCLogListBox::appendToRing (const juce::String& text)
@@ -117,8 +84,6 @@ void OSCLogListBox::appendToRing (const juce::String& text)
 
 juce::String OSCLogListBox::getLine (int row)
 {
-    formatPending();
-
     if (! juce::isPositiveAndBelow (row, lines.size()))
         return {};
 
@@ -127,7 +92,6 @@ juce::String OSCLogListBox::getLine (int row)
 
 int OSCLogListBox::getNumRows()
 {
-    formatPending();
     return lines.size();
 }
 
@@ -138,8 +102,6 @@ void OSCLogListBox::paint (juce::Graphics& g)
 
 void OSCLogListBox::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool)
 {
-    formatPending();
-
     if (! juce::isPositiveAndBelow (rowNumber, lines.size()))
         return;
 
@@ -151,7 +113,6 @@ void OSCLogListBox::paintListBoxItem (int rowNumber, juce::Graphics& g, int widt
 
 void OSCLogListBox::handleAsyncUpdate()
 {
-    formatPending();
     updateContent();
     scrollToEnsureRowIsOnscreen (lines.size() - 1);
     repaint();

@@ -7,8 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 /** The message log: the last 200 lines describing the OSC messages and bundles
     received, and one line for each datagram that was not valid OSC, newest at the bottom.
@@ -24,8 +22,8 @@ public:
     OSCLogListBox();
     ~OSCLogListBox() override;
 
-    /** Messages and bundles are kept as they are and formatted at the next update (or
-        the next read of the lines), and then only as far as their lines still show.
+    /** Adds the lines OSCLogFormat writes for a message or bundle, formatting only
+        those that still fit in the log.
     */
     void addOSCMessage (const juce::OSCMessage& message, int level = 0);
     void addOSCBundle (const juce::OSCBundle& bundle, int level = 0);
@@ -55,17 +53,7 @@ public:
 
 private:
     void handleAsyncUpdate() override;
-    void formatPending();
     void appendToRing (const juce::String& text);
-
-    struct Pending
-    {
-        std::optional<juce::OSCBundle::Element> content;   // or else a line of text
-        juce::String line;
-        int level = 0;
-    };
-
-    std::vector<Pending> pending;
 
     int nextIndex = 0;
     int firstIndex = 0;

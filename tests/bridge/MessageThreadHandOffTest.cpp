@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -21,19 +23,25 @@ namespace
         bool offMessageThread = false;
     };
 
-    std::unique_ptr<MessageThreadHandOff<int>> makeHandOff (int capacity, Received& received)
+    std::unique_ptr<MessageThreadHandOff<int>> makeHandOff (int capacity, Received& received,
+                                                            std::function<void()> perItem = {},
+                                                            size_t maxWeight = std::numeric_limits<size_t>::max())
     {
         std::unique_ptr<MessageThreadHandOff<int>> handOff;
 
         runOnMessageThread ([&]
         {
             handOff = std::make_unique<MessageThreadHandOff<int>> (capacity,
-                [&received] (int& item)
+                [&received, perItem] (int& item)
                 {
                     received.offMessageThread |= ! juce::MessageManager::getInstance()->isThisTheMessageThread();
                     received.items.push_back (item);
+
+                    if (perItem)
+                        perItem();
                 },
-                [&received] (int numSkipped) { received.skippedReports.push_back (numSkipped); });
+                [&received] (int numSkipped) { received.skippedReports.push_back (numSkipped); },
+                maxWeight);
         });
 
         return handOff;
@@ -128,6 +136,70 @@ namespace
 
         for (size_t i = 1; i < received.items.size(); ++i)
             ASSERT_LT (received.items[i - 1], received.items[i]);
+
+        runOnMessageThread ([&] { handOff.reset(); });
+    }
+
+    TEST (MessageThreadHandOff, SlowItemsAreTakenInShortBatchesWithOtherMessagesBetween)
+    {
+        Received received;
+        auto handOff = makeHandOff (64, received, [] { juce::Thread::sleep (1); });
+
+        juce::WaitableEvent held;
+        juce::MessageManager::callAsync ([&] { held.wait(); });
+
+        for (int i = 0; i < 64; ++i)
+            ASSERT_TRUE (handOff->push (std::move (i)));
+
+        // Posted after the hand-off's own request: it runs once the first batch is over.
+        std::atomic<int> seenByTheNextMessage { -1 };
+        juce::MessageManager::callAsync ([&] { seenByTheNextMessage = (int) received.items.size(); });
+        held.signal();
+
+        const auto numReceived = [&]
+        {
+            size_t n = 0;
+            runOnMessageThread ([&] { n = received.items.size(); });
+            return n;
+        };
+
+        for (int waited = 0; waited < 10000 && numReceived() < 64; waited += 20)
+            juce::Thread::sleep (20);
+
+        EXPECT_GT (seenByTheNextMessage.load(), 0);
+        EXPECT_LT (seenByTheNextMessage.load(), 64) << "one batch took every slow item";
+
+        std::vector<int> all (64);
+        std::iota (all.begin(), all.end(), 0);
+        EXPECT_EQ (received.items, all);
+        EXPECT_TRUE (received.skippedReports.empty());
+
+        runOnMessageThread ([&] { handOff.reset(); });
+    }
+
+    TEST (MessageThreadHandOff, ItemsBeyondTheWeightLimitAreSkippedButALoneHeavyOneIsTaken)
+    {
+        Received received;
+        auto handOff = makeHandOff (16, received, {}, 100);
+
+        juce::WaitableEvent held;
+        juce::MessageManager::callAsync ([&] { held.wait(); });
+
+        struct Push { int item; size_t weight; bool taken; };
+        const Push pushes[] { { 1, 60, true }, { 2, 50, false }, { 3, 40, true }, { 4, 1, false } };
+
+        for (auto p : pushes)
+            EXPECT_EQ (handOff->push (std::move (p.item), p.weight), p.taken) << "item " << p.item;
+
+        held.signal();
+        waitForBatches();
+        EXPECT_EQ (received.items, (std::vector<int> { 1, 3 }));
+        EXPECT_EQ (received.skippedReports, std::vector<int> { 2 });
+
+        // Once the batch has released their weight, one item over the limit still passes.
+        EXPECT_TRUE (handOff->push (5, 500));
+        waitForBatches();
+        EXPECT_EQ (received.items.back(), 5);
 
         runOnMessageThread ([&] { handOff.reset(); });
     }

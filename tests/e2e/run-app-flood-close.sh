@@ -5,7 +5,8 @@
 #   run-app-flood-close.sh TESSALINE CLOSE_WINDOW OSC_FLOOD [SECONDS]
 #
 # SECONDS (1 by default) is how soon the program must have quit; a sanitizer build,
-# several times slower, is given more.
+# several times slower, is given more. With BUSY_CORE=1 a busy loop takes one core
+# meanwhile, as another program would (the benchmark's run).
 #
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh.
 set -u
@@ -14,6 +15,12 @@ app="$1"; closer="$2"; flood="$3"; limit="${4:-1}"
 
 . "$(dirname "$0")/app-control.sh"
 begin_app_run "$closer"
+
+if [ "${BUSY_CORE:-0}" = 1 ]; then
+    (while :; do :; done) &
+    busy_pid=$!
+    trap 'kill $busy_pid 2>/dev/null; end_app_run' EXIT
+fi
 
 for flood_shape in "1 1000" "4 100"; do
     read -r senders arguments <<<"$flood_shape"

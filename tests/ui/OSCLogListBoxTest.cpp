@@ -92,6 +92,34 @@ namespace
         EXPECT_EQ (logAfter (GetParam().add), GetParam().expected);
     }
 
+    juce::StringArray operator+ (juce::StringArray first, const juce::StringArray& second)
+    {
+        first.addArray (second);
+        return first;
+    }
+
+    juce::OSCMessage withInts (const juce::String& address, int count)
+    {
+        auto m = message (address.toRawUTF8());
+
+        for (int i = 0; i < count; ++i)
+            m.addInt32 (i);
+
+        return m;
+    }
+
+    /** The header and first `shown` argument lines of withInts (address, count). */
+    juce::StringArray intLines (const juce::String& address, int count, int shown, int level)
+    {
+        const auto indent = juce::String::repeatedString (" ", 2 * level);
+        juce::StringArray lines { indent + "- osc message, address = '" + address + "', " + juce::String (count) + " argument(s)" };
+
+        for (int i = 0; i < shown; ++i)
+            lines.add (indent + "    - int32       " + juce::String (i));
+
+        return lines;
+    }
+
     juce::OSCBundle nested()
     {
         juce::OSCBundle inner;
@@ -138,7 +166,27 @@ namespace
                        "    - blob        (4 bytes, not UTF-8 text)",
                        "    - blob        (4 bytes, not UTF-8 text)",
                        "    - blob        (3 bytes, not UTF-8 text)",
-                       juce::String::fromUTF8 ("    - blob        caf\xc3\xa9") } }
+                       juce::String::fromUTF8 ("    - blob        caf\xc3\xa9") } },
+        // What the log can show of a message: its first eight arguments, then how many
+        // more; a line no longer than 512 characters.
+        FormatCase { "EightArgumentsAreAllListed", [] (OSCLogListBox& l) { l.addOSCMessage (withInts ("/e", 8)); },
+                     intLines ("/e", 8, 8, 0) },
+        FormatCase { "ANinthArgumentIsCounted", [] (OSCLogListBox& l) { l.addOSCMessage (withInts ("/n", 9)); },
+                     intLines ("/n", 9, 8, 0) + juce::StringArray { "    ... 1 more" } },
+        FormatCase { "AThousandArgumentsInABundle", [] (OSCLogListBox& l)
+                     {
+                         juce::OSCBundle bundle;
+                         bundle.addElement (withInts ("/k", 1000));
+                         l.addOSCBundle (bundle);
+                     },
+                     juce::StringArray { "- osc bundle, time tag = immediately" }
+                         + intLines ("/k", 1000, 8, 1) + juce::StringArray { "      ... 992 more" } },
+        FormatCase { "LongTextIsCut", [] (OSCLogListBox& l)
+                     {
+                         l.addOSCMessage (message (("/" + juce::String::repeatedString ("a", 600)).toRawUTF8(), { juce::String::repeatedString ("s", 60000) }));
+                     },
+                     { "- osc message, address = '/" + juce::String::repeatedString ("a", 485) + "...",
+                       "    - string      " + juce::String::repeatedString ("s", 494) + "..." } }
     ), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (OSCLogListBox, NestedBundlesIndentByTwoPerLevel)
