@@ -3,6 +3,8 @@
 #include "bridge/JuceMidiDeviceSystem.h"
 #include "bridge/NoteReleasingOutput.h"
 
+#include <set>
+
 // The program makes no use of incoming MIDI; inputs are only ever opened because a
 // stored state named them, and whatever they receive is dropped here.
 class MidiDeviceManager::CallbackHandler final : public juce::MidiInputCallback
@@ -264,12 +266,37 @@ void MidiDeviceManager::initialiseFromXml (const juce::XmlElement& xml)
     removeTextElements (*restored);
 
     juce::StringArray inputNames, outputNames;
+    std::set<juce::String> seenInputs;
+    auto droppedSome = false;
+
+    const auto isDeviceName = [] (const juce::String& name)
+    {
+        return name.isNotEmpty() && name.length() <= maxDeviceNameLength;
+    };
 
     for (const auto* child : restored->getChildWithTagNameIterator ("MIDIINPUT"))
-        inputNames.add (child->getStringAttribute ("name"));
+    {
+        const auto name = child->getStringAttribute ("name");
+
+        if (isDeviceName (name) && inputNames.size() < maxRememberedInputs && seenInputs.insert (name).second)
+            inputNames.add (name);
+        else
+            droppedSome = true;
+    }
 
     for (const auto* child : restored->getChildWithTagNameIterator ("MIDIOUTPUT"))
-        outputNames.add (child->getStringAttribute ("name"));
+    {
+        const auto name = child->getStringAttribute ("name");
+
+        if (isDeviceName (name))
+            outputNames.add (name);
+    }
+
+    // A stored element that held more than is kept, or is large for any reason (such as
+    // elements of other kinds), is rebuilt below from the names kept.
+    droppedSome = droppedSome
+               || restored->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).getNumBytesAsUTF8()
+                      > (size_t) maxKeptStateBytes;
 
     lastExplicitSettings = std::move (restored);
     midiInsFromXml = inputNames;
@@ -293,7 +320,7 @@ void MidiDeviceManager::initialiseFromXml (const juce::XmlElement& xml)
              && rememberedOutputs.size() + toSwitchOn.size() < maxRememberedOutputs)
             toSwitchOn.addIfNotAlreadyThere (name);
 
-    const auto changed = ! toSwitchOn.isEmpty();
+    const auto changed = ! toSwitchOn.isEmpty() || droppedSome;
 
     for (const auto& name : outputNames)
     {

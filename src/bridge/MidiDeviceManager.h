@@ -70,6 +70,15 @@ public:
     /** How many absent outputs a restored state may keep switched on. */
     static constexpr int maxRememberedOutputs = 32;
 
+    /** A restored state keeps at most this many input names, each at most
+        maxDeviceNameLength characters (far more than any computer has, far longer than
+        any device's name); a stored element larger than maxKeptStateBytes is rebuilt from
+        what was kept. So the state saved again stays small, whatever was stored.
+    */
+    static constexpr int maxRememberedInputs = 256;
+    static constexpr int maxDeviceNameLength = 256;
+    static constexpr int maxKeptStateBytes = 64 * 1024;
+
     /** Only the state restore uses these: the program offers no choice of inputs. */
     void setMidiInputEnabled (const juce::String& name, bool enabled);
     bool isMidiInputEnabled (const juce::String& name) const;

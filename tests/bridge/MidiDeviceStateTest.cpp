@@ -90,6 +90,47 @@ namespace
         EXPECT_EQ (state, "<DEVICESETUP><OTHER/></DEVICESETUP>");
     }
 
+    TEST (MidiDeviceState, AHugeStoredStateIsCutToWhatAComputerCouldHave)
+    {
+        // 40,000 input names (a few repeated), elements of another kind, an output name
+        // no device has: restored in one pass, and saved again small.
+        std::string stored ("<DEVICESETUP>");
+
+        for (int i = 0; i < 40000; ++i)
+            stored += "<MIDIINPUT name=\"in " + std::to_string (i % 300 == 7 ? 0 : i) + "\"/>";
+
+        for (int i = 0; i < 5000; ++i)
+            stored += "<OTHER/>";
+
+        stored += "<MIDIOUTPUT name=\"" + std::string (100000, 'x') + "\"/><MIDIOUTPUT name=\"B\"/></DEVICESETUP>";
+
+        juce::String state;
+        juce::StringArray open;
+        runOnMessageThread ([&]
+        {
+            ManagerFixture f ({ "A", "B" }, { "in 3" });
+            f.manager->initialiseFromXml (*juce::parseXML (juce::String (stored)));
+            state = f.stateText();
+            open = f.devices->getOpenOutputNames();
+        });
+
+        EXPECT_LT (state.getNumBytesAsUTF8(), (size_t) MidiDeviceManager::maxKeptStateBytes);
+        EXPECT_EQ (open, juce::StringArray { "B" });
+
+        const auto element = juce::parseXML (state);
+        ASSERT_NE (element, nullptr);
+        juce::StringArray inputs;
+        for (const auto* child : element->getChildWithTagNameIterator ("MIDIINPUT"))
+            inputs.add (child->getStringAttribute ("name"));
+
+        ASSERT_EQ (inputs.size(), MidiDeviceManager::maxRememberedInputs);
+        EXPECT_TRUE (inputs.contains ("in 3"));
+        EXPECT_TRUE (inputs.contains ("in 0"));
+        EXPECT_EQ (inputs.size(), [&] { auto unique = inputs; unique.removeDuplicates (false); return unique.size(); }());
+        EXPECT_EQ (element->getChildByName ("OTHER"), nullptr);
+        EXPECT_FALSE (state.contains ("xxxxxxxx"));
+    }
+
     TEST (MidiDeviceState, IsNullUntilRestoredOrSwitched)
     {
         juce::String state;
