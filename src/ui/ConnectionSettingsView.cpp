@@ -21,6 +21,19 @@ juce::String normalisePortText (const juce::String& text)
     return text.trimCharactersAtStart ("0");
 }
 
+juce::String storedPortText (const juce::String& stored, const juce::String& defaultText)
+{
+    if (stored.isEmpty() || ! stored.containsOnly ("0123456789"))
+        return defaultText;
+
+    const auto digits = stored.trimCharactersAtStart ("0");
+
+    if (digits.isEmpty() || digits.length() > 5 || digits.getIntValue() > 65535)
+        return defaultText;
+
+    return digits;
+}
+
 int parsePortNumber (const juce::String& text)
 {
     auto p = text.getCharPointer();

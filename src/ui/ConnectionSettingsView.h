@@ -15,6 +15,12 @@ juce::String normalisePortText (const juce::String& text);
 */
 int parsePortNumber (const juce::String& text);
 
+/** The port text to start with from a stored "portNumber": the stored text when it is a
+    whole number from 1 to 65535 (leading zeros dropped), otherwise the default, as if
+    nothing were stored (an empty, signed, spaced, zero or too large value included).
+*/
+juce::String storedPortText (const juce::String& stored, const juce::String& defaultText);
+
 /** The collapsible "Manual VR Connection Settings" panel: the PC's IPv4 addresses and the
     UDP port, which the user can edit. It talks to no network; its owner fills it in and
     reacts to its two callbacks.

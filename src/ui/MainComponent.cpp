@@ -27,6 +27,13 @@ namespace
     }
 }
 
+juce::String MainComponent::settingsNotSavedLine (const juce::File& settingsFile)
+{
+    return "Settings are not saved: " + (settingsFile == juce::File() ? juce::String ("the settings file")
+                                                                      : settingsFile.getFullPathName())
+           + " is read-only or cannot be replaced.";
+}
+
 MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
                               juce::ApplicationCommandManager& commandManagerToUse,
                               std::unique_ptr<MidiDeviceSystem> midiDevices,
@@ -38,7 +45,7 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
 {
     // What the last run saved besides the MIDI outputs (which the engine restored): the
     // port and whether the connection settings were shown.
-    connectionSettingsView.setPortText (normalisePortText (properties.getValue ("portNumber", "9001")));
+    connectionSettingsView.setPortText (storedPortText (properties.getValue ("portNumber"), "9001"));
     connectionSettingsView.setShowSettings (properties.getBoolValue ("connectionSettingsVisible", false));
 
     // The menu bar, and the message log fed on the message thread by the engine's

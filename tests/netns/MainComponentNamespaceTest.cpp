@@ -270,6 +270,27 @@ namespace
         }
     }
 
+    TEST (MainComponentInNamespace, AStoredPortThatIsNoPortCountsAsNoneStored)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+
+        const std::pair<const char*, int> cases[] {
+            { "0", 9001 }, { "abc", 9001 }, { "-5", 9001 }, { "65536", 9001 }, { " 9002", 9001 }, { "", 9001 },
+            { "99999999999", 9001 }, { "9002", 9002 }, { "09003", 9003 }, { "65535", 65535 } };
+
+        for (const auto& [stored, expected] : cases)
+        {
+            MainFixture f;
+            f.settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"portNumber\" val=\"" + juce::String (stored) + "\"/></PROPERTIES>");
+            f.create();
+            EXPECT_EQ (f.read<Connection> (connectionOf).listeningPort, expected) << "stored '" << stored << "'";
+            f.destroy();
+
+            juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
+            EXPECT_EQ (saved.getValue ("portNumber"), juce::String (expected)) << "stored '" << stored << "'";
+        }
+    }
+
     TEST (MainComponentInNamespace, UnwritableSettingsFolderDoesNotCrash)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
