@@ -3,9 +3,11 @@
 #include "app/MainWindow.h"
 #include "app/PreservedFileMode.h"
 #include "app/RunningUnderWine.h"
+#include "app/SettingsFileAccess.h"
 #include "common/Constants.h"
 #include "common/SettingsFileCheck.h"
 
+#include <cstdio>
 #include <limits>
 
 Application::Application() = default;
@@ -76,56 +78,113 @@ namespace
 
 bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
 {
-    return settingsFile.existsAsFile() && ! isLoadableSettingsFile (settingsFile) && moveAside (settingsFile);
+    return settingsFile.exists() && ! settingsFile.isDirectory()
+        && ! isLoadableSettingsFile (settingsFile) && moveAside (settingsFile);
 }
 
-juce::PropertiesFile::Options Application::prepareSettingsFile (juce::PropertiesFile::Options options)
+Application::PreparedSettingsFile Application::prepareSettingsFile (juce::PropertiesFile::Options options)
 {
     const auto settingsFile = options.getDefaultFile();
     removeStaleTemporaryFiles (settingsFile);
 
-    // Checked once; a file that could be neither loaded nor moved aside is left alone:
-    // never written over.
-    if (settingsFile.existsAsFile() && ! isLoadableSettingsFile (settingsFile) && ! moveAside (settingsFile))
+    // Checked once. What is moved aside is the name in the settings folder (a link, not
+    // what it points at); a file that could be neither loaded nor moved aside is left
+    // alone: never written over, and never read when it is no ordinary file.
+    if (settingsFile.exists() && ! settingsFile.isDirectory() && ! isLoadableSettingsFile (settingsFile)
+        && ! moveAside (settingsFile))
+    {
+        options.doNotSave = true;
+        return { SettingsFileAccess::isRegularFile (settingsFile) ? settingsFile : juce::File(), options };
+    }
+
+    const auto target = SettingsFileAccess::resolveLinks (settingsFile);
+
+    if (SettingsFileAccess::isMarkedReadOnly (target))
         options.doNotSave = true;
 
-    return options;
+    return { target, options };
 }
 
 void Application::removeStaleTemporaryFiles (const juce::File& settingsFile)
 {
-    // The framework saves through "<name>_temp<hex><suffix>" beside the file and moves it
-    // over the file; one left by a save that was killed is never used again. A young one
-    // may belong to another copy of the program saving right now.
-    const auto pattern = settingsFile.getFileNameWithoutExtension() + "_temp*" + settingsFile.getFileExtension();
+    // The framework saves through "<name>_temp<hex><suffix>" beside the file (with a
+    // number after the hex when that name is taken) and moves it over the file; one left
+    // by a save that was killed is never used again. A young one may belong to another
+    // copy of the program saving right now. The user's own files that merely look alike
+    // ("<name>_template<suffix>") are no such names.
+    const auto name = settingsFile.getFileNameWithoutExtension() + "_temp";
+    const auto suffix = settingsFile.getFileExtension();
     const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
 
-    for (const auto& file : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, pattern))
-        if (file.getLastModificationTime() < staleBefore)
+    const auto isTemporaryName = [&] (const juce::String& fileName)
+    {
+        if (! fileName.startsWith (name) || ! fileName.endsWith (suffix))
+            return false;
+
+        // "<hex of 1 to 8 digits>", then maybe a number: after "_" when the hex ends in a
+        // digit, straight after it when it ends in a letter.
+        const auto middle = fileName.substring (name.length(), fileName.length() - suffix.length());
+
+        for (int hexLength = 1; hexLength <= juce::jmin (8, middle.length()); ++hexLength)
+        {
+            const auto hex = middle.substring (0, hexLength);
+
+            if (! hex.containsOnly ("0123456789abcdef"))
+                return false;
+
+            const auto endsInDigit = juce::CharacterFunctions::isDigit (hex.getLastCharacter());
+            auto number = middle.substring (hexLength);
+
+            if (number.isEmpty())
+                return true;
+
+            if (endsInDigit && ! number.startsWithChar ('_'))
+                continue;
+
+            if (endsInDigit)
+                number = number.substring (1);
+
+            if (number.isNotEmpty() && number.containsOnly ("0123456789"))
+                return true;
+        }
+
+        return false;
+    };
+
+    for (const auto& file : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                              name + "*" + suffix))
+        if (isTemporaryName (file.getFileName()) && SettingsFileAccess::isRegularFile (file)
+            && file.getLastModificationTime() < staleBefore)
             file.deleteFile();
 }
 
 bool Application::isLoadableSettingsFile (const juce::File& settingsFile)
 {
-    // The size first: a huge file is not even read.
-    if (settingsFile.getSize() > (juce::int64) SettingsFileCheck::maxFileSize)
-        return false;
-
     juce::MemoryBlock content;
 
-    return settingsFile.loadFileAsData (content)
+    return SettingsFileAccess::readRegularFile (settingsFile, SettingsFileCheck::maxFileSize, content)
         && SettingsFileCheck::isLoadable (content.getData(), content.getSize());
 }
 
 void Application::initialise (const juce::String&)
 {
+    // Without a display there is no window to show: said plainly, with nothing bound
+    // and no settings touched.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::fputs ((getApplicationName() + " needs a graphical desktop: no display could be opened.\n").toRawUTF8(), stderr);
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     // First, so a quit signal during start-up is a quit request too; it is acted on once
     // the message loop runs.
     quitSignalWatcher = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });
 
-    const auto options = prepareSettingsFile (createSettingsFileOptions (getApplicationName()));
+    const auto prepared = prepareSettingsFile (createSettingsFileOptions (getApplicationName()));
 
-    properties = std::make_unique<juce::PropertiesFile> (options);
+    properties = std::make_unique<SettingsFile> (prepared.file, prepared.options);
     dropUnsafeValues (*properties);
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
 
@@ -137,22 +196,26 @@ void Application::initialise (const juce::String&)
     displayLossWatcher = std::make_unique<DisplayLossWatcher> ([this]
     {
         const PreservedFileMode keepMode (properties->getFile());
+        const SettingsFile::SaveTogether once (*properties);
         mainWindow->saveSettingsWithoutDisplay();
-        const juce::ScopedLock sl (properties->getLock());
-        properties->saveIfNeeded();
     });
 }
 
 void Application::shutdown()
 {
-    displayLossWatcher = nullptr;
-    quitSignalWatcher = nullptr;
+    if (properties == nullptr)
+        return;
 
-    // The window and its content write their settings as they go.
+    // A logout sends several signals; the first began this quit, the others must not
+    // end it half-way through.
+    QuitSignalWatcher::ignoreQuitSignalsFromNowOn();
+    quitSignalWatcher = nullptr;
+    displayLossWatcher = nullptr;
+
+    // The window and its content write their settings as they go; the file is written
+    // once, when they are all in.
     const PreservedFileMode keepMode (properties->getFile());
+    const SettingsFile::SaveTogether once (*properties);
     mainWindow = nullptr;
     wineRepaintPump = nullptr;
-
-    const juce::ScopedLock sl (properties->getLock());
-    properties->saveIfNeeded();
 }

@@ -2,6 +2,7 @@
 
 #include "app/DisplayLossWatcher.h"
 #include "app/QuitSignalWatcher.h"
+#include "app/SettingsFile.h"
 #include "app/WineRepaintPump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,19 +34,30 @@ public:
     */
     static bool setAsideIfUnreadable (const juce::File& settingsFile);
 
+    /** Where the settings are read from and written to, and how. */
+    struct PreparedSettingsFile
+    {
+        juce::File file;                          // a link's target; none when nothing may be read
+        juce::PropertiesFile::Options options;
+    };
+
     /** Removes the stale temporary files of the settings file of these options, sets the
-        file aside if it does not load, and returns
-        the options to open it with: these, or, when a file that does not load could not
-        be moved aside, options that never write over it.
+        file aside if it does not load (a named pipe or a device in its place included),
+        and returns the file and the options to open it with: a link is followed, so the
+        link stays; a file marked read-only, or one that does not load and could not be
+        moved aside, is never written over (doNotSave).
     */
-    static juce::PropertiesFile::Options prepareSettingsFile (juce::PropertiesFile::Options options);
+    static PreparedSettingsFile prepareSettingsFile (juce::PropertiesFile::Options options);
 
     /** Deletes what saves of this settings file that were killed left behind (the
-        framework's temporary files beside it), once they are a minute old.
+        framework's temporary files beside it, by their exact names), once they are a
+        minute old.
     */
     static void removeStaleTemporaryFiles (const juce::File& settingsFile);
 
-    /** Whether the file can be read and SettingsFileCheck accepts its bytes. */
+    /** Whether the file is an ordinary file that can be read and SettingsFileCheck
+        accepts its bytes.
+    */
     static bool isLoadableSettingsFile (const juce::File& settingsFile);
 
     /** False for a value the framework's XML reader or writer mishandles (see
@@ -61,7 +73,7 @@ public:
     static int dropUnsafeValues (juce::PropertiesFile& settings);
 
     /** Valid from initialise until the object is destroyed. */
-    juce::PropertiesFile& getSettingsFile() const   { return *properties; }
+    SettingsFile& getSettingsFile() const   { return *properties; }
 
 private:
     std::unique_ptr<WineRepaintPump> wineRepaintPump;
@@ -69,7 +81,7 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<DisplayLossWatcher> displayLossWatcher;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
-    std::unique_ptr<juce::PropertiesFile> properties;
+    std::unique_ptr<SettingsFile> properties;
 
     JUCE_DECLARE_NON_COPYABLE (Application)
 };

@@ -26,6 +26,12 @@ Application::MainWindow::MainWindow (const juce::String& name,
 
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent (application->getSettingsFile(), *commandManager), true);
+
+    // A settings file the user marked read-only (or one that could be neither read nor
+    // moved aside) is left as it is: said once, where the user looks.
+    if (application->getSettingsFile().savesNothing())
+        if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
+            content->getMessageLog().addLine (MainComponent::settingsNotSavedLine (application->getSettingsFile().getFile()));
     setResizable (true, false);
     setResizeLimits (400, 600, 400, 3000);
 
@@ -35,6 +41,11 @@ Application::MainWindow::MainWindow (const juce::String& name,
         restoreWindowStateFromString (state);
     else
         centreWithSize (400, 650);
+
+    // A stored place from another screen layout (or edited by hand) may lie partly or
+    // wholly off every display today: the window is brought onto the nearest one.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds()))
+        setBounds (getBounds().constrainedWithin (display->userArea));
 
     setVisible (true);
 }

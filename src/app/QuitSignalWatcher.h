@@ -16,7 +16,14 @@ class QuitSignalWatcher
 {
 public:
     explicit QuitSignalWatcher (std::function<void()> onQuitRequested);
+
+    /** Gives the signals back to what handled them before, unless they are ignored. */
     ~QuitSignalWatcher();
+
+    /** For the rest of the process, quit signals do nothing: once the quit has begun, a
+        second signal (a logout sends several) must not end the program mid-save.
+    */
+    static void ignoreQuitSignalsFromNowOn();
 
 private:
     std::function<void()> onQuitRequested;

@@ -14,6 +14,7 @@ namespace
     // Written by the handler, which may do nothing but async-signal-safe calls.
     volatile std::sig_atomic_t signalPipeWriteEnd = -1;
     struct sigaction previousActions[std::size (quitSignals)];
+    bool quitSignalsIgnored = false;   // message thread only
 
     void onQuitSignal (int)
     {
@@ -62,11 +63,24 @@ QuitSignalWatcher::~QuitSignalWatcher()
     if (wakeFd < 0)
         return;
 
-    for (size_t i = 0; i < std::size (quitSignals); ++i)
-        sigaction (quitSignals[i], &previousActions[i], nullptr);
+    if (! quitSignalsIgnored)
+        for (size_t i = 0; i < std::size (quitSignals); ++i)
+            sigaction (quitSignals[i], &previousActions[i], nullptr);
 
     juce::LinuxEventLoop::unregisterFdCallback (wakeFd);
     ::close (signalPipeWriteEnd);
     signalPipeWriteEnd = -1;
     ::close (wakeFd);
+}
+
+void QuitSignalWatcher::ignoreQuitSignalsFromNowOn()
+{
+    quitSignalsIgnored = true;
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset (&ignore.sa_mask);
+
+    for (auto signal : quitSignals)
+        sigaction (signal, &ignore, nullptr);
 }

@@ -7,3 +7,7 @@ QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback)
 }
 
 QuitSignalWatcher::~QuitSignalWatcher() = default;
+
+void QuitSignalWatcher::ignoreQuitSignalsFromNowOn()
+{
+}

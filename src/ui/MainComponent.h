@@ -64,6 +64,9 @@ public:
 
     static constexpr juce::uint32 failedColour = 0xffdd004b;
 
+    /** The log's line when the settings file is not written this run. */
+    static juce::String settingsNotSavedLine (const juce::File& settingsFile);
+
 private:
     void connectionChanged() override;
     void networkChanged() override;

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/PreservedFileMode.h"
+#include "app/SettingsFile.h"
 #include "common/SettingsFileCheck.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ namespace
             juce::MemoryBlock unread;
             ASSERT_FALSE (file.loadFileAsData (unread)) << "the file is still readable";
 
-            EXPECT_FALSE (Application::prepareSettingsFile (options).doNotSave);
+            EXPECT_FALSE (Application::prepareSettingsFile (options).options.doNotSave);
             EXPECT_FALSE (file.existsAsFile());
         }
         ::chmod (aside.getFullPathName().toRawUTF8(), 0600);
@@ -222,7 +223,7 @@ namespace
         ::chmod (folder.getFile().getFullPathName().toRawUTF8(), 0500);
         {
             FilePermissionsApply permissions;
-            EXPECT_TRUE (Application::prepareSettingsFile (options).doNotSave);
+            EXPECT_TRUE (Application::prepareSettingsFile (options).options.doNotSave);
             EXPECT_TRUE (file.existsAsFile());
         }
         ::chmod (folder.getFile().getFullPathName().toRawUTF8(), 0700);
@@ -231,12 +232,131 @@ namespace
         folder.getFile().deleteRecursively();
     }
 
+    /** A settings folder of its own, with the options that point into it. */
+    struct SettingsFolderFixture
+    {
+        SettingsFolderFixture()
+        {
+            folder.getFile().createDirectory();
+            options.folderName = folder.getFile().getFullPathName();
+        }
+
+        ~SettingsFolderFixture()   { folder.getFile().deleteRecursively(); }
+
+        juce::File file() const    { return options.getDefaultFile(); }
+
+        juce::TemporaryFile folder;
+        juce::PropertiesFile::Options options = Application::createSettingsFileOptions ("Tessaline");
+    };
+
+    TEST (SettingsFile, WhatIsNoOrdinaryFileIsMovedAsideWithoutBeingOpenedForLong)
+    {
+        // A named pipe blocks whoever opens it to read; /dev/zero never ends and reports
+        // size 0. Each is moved aside by its name (the link, never /dev/zero itself).
+        const std::function<void (const juce::File&)> makeThem[] {
+            [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); },
+            [] (const juce::File& f) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (f, false)); },
+        };
+
+        for (const auto& make : makeThem)
+        {
+            SettingsFolderFixture settings;
+            make (settings.file());
+
+            const auto prepared = Application::prepareSettingsFile (settings.options);
+
+            EXPECT_FALSE (prepared.options.doNotSave);
+            EXPECT_EQ (prepared.file, settings.file());
+            EXPECT_FALSE (settings.file().exists() || settings.file().isSymbolicLink());
+            EXPECT_TRUE (settings.file().getSiblingFile ("Tessaline.settings.unreadable").exists());
+            EXPECT_TRUE (juce::File ("/dev/zero").exists());
+
+            SettingsFile written (prepared.file, prepared.options);
+            written.setValue ("portNumber", "9100");
+            EXPECT_TRUE (settings.file().loadFileAsString().contains ("9100"));
+        }
+    }
+
+    TEST (SettingsFile, ALinkIsWrittenThroughAndStaysALink)
+    {
+        SettingsFolderFixture settings;
+        juce::TemporaryFile elsewhere (".settings");
+        elsewhere.getFile().replaceWithText ("<PROPERTIES><VALUE name=\"portNumber\" val=\"9100\"/></PROPERTIES>");
+        ASSERT_TRUE (elsewhere.getFile().createSymbolicLink (settings.file(), false));
+
+        const auto prepared = Application::prepareSettingsFile (settings.options);
+        EXPECT_EQ (prepared.file, elsewhere.getFile());
+
+        {
+            SettingsFile written (prepared.file, prepared.options);
+            EXPECT_EQ (written.getValue ("portNumber"), "9100");
+            written.setValue ("portNumber", "9200");
+        }
+
+        EXPECT_TRUE (settings.file().isSymbolicLink());
+        EXPECT_TRUE (elsewhere.getFile().loadFileAsString().contains ("9200"));
+    }
+
+    TEST (SettingsFile, AFileMarkedReadOnlyIsReadButNeverWritten)
+    {
+        SettingsFolderFixture settings;
+        const juce::String content ("<PROPERTIES><VALUE name=\"portNumber\" val=\"9100\"/></PROPERTIES>");
+        settings.file().replaceWithText (content);
+        ::chmod (settings.file().getFullPathName().toRawUTF8(), 0444);
+
+        const auto prepared = Application::prepareSettingsFile (settings.options);
+        EXPECT_TRUE (prepared.options.doNotSave);
+
+        {
+            SettingsFile kept (prepared.file, prepared.options);
+            EXPECT_TRUE (kept.savesNothing());
+            EXPECT_EQ (kept.getValue ("portNumber"), "9100");
+            kept.setValue ("portNumber", "9200");
+            const SettingsFile::SaveTogether once (kept);
+            kept.setValue ("windowState", "0 0 400 650");
+        }
+
+        EXPECT_EQ (settings.file().loadFileAsString(), content);
+    }
+   #endif
+
+    TEST (SettingsFile, ValuesSetTogetherAreWrittenOnceWhenTheLastScopeEnds)
+    {
+        juce::TemporaryFile temporary (".settings");
+        SettingsFile settings (temporary.getFile(), Application::createSettingsFileOptions ("Tessaline"));
+        settings.setValue ("portNumber", "9100");
+        const auto before = temporary.getFile().loadFileAsString();
+        ASSERT_TRUE (before.contains ("9100"));
+
+        {
+            const SettingsFile::SaveTogether outer (settings);
+            settings.setValue ("portNumber", "9200");
+            {
+                const SettingsFile::SaveTogether inner (settings);
+                settings.setValue ("windowState", "0 0 400 650");
+            }
+            settings.setValue ("connectionSettingsVisible", "1");
+
+            EXPECT_EQ (temporary.getFile().loadFileAsString(), before);
+            EXPECT_TRUE (settings.needsToBeSaved());
+        }
+
+        const auto after = temporary.getFile().loadFileAsString();
+        EXPECT_TRUE (after.contains ("9200") && after.contains ("0 0 400 650") && after.contains ("connectionSettingsVisible"));
+        EXPECT_FALSE (settings.needsToBeSaved());
+
+        // Outside any scope each change is written at once again.
+        settings.setValue ("portNumber", "9300");
+        EXPECT_TRUE (temporary.getFile().loadFileAsString().contains ("9300"));
+    }
+
+   #if JUCE_LINUX
     TEST (SettingsFile, ASaveKeepsTheFilesAccessRights)
     {
         juce::TemporaryFile temporary (".settings");
         const auto path = temporary.getFile().getFullPathName();
         temporary.getFile().replaceWithText ("<PROPERTIES/>");
-        ::chmod (path.toRawUTF8(), 0444);
+        ::chmod (path.toRawUTF8(), 0640);
 
         const auto modeOf = [&path]
         {
@@ -251,10 +371,10 @@ namespace
             settings.setValue ("portNumber", "9100");
 
             // The framework has moved a new file into place, with rights of its own.
-            EXPECT_NE (modeOf(), 0444);
+            EXPECT_NE (modeOf(), 0640);
         }
 
-        EXPECT_EQ (modeOf(), 0444);
+        EXPECT_EQ (modeOf(), 0640);
         EXPECT_TRUE (temporary.getFile().loadFileAsString().contains ("9100"));
     }
    #endif
@@ -276,15 +396,28 @@ namespace
             return file;
         };
 
-        const auto stale = make ("Tessaline_temp5a3c91e0.settings", 10);
-        const auto beingWritten = make ("Tessaline_temp77f00d12.settings", 0);   // another copy saving now
-        const auto someoneElses = make ("Other_temp5a3c91e0.settings", 10);
+        struct Case { const char* name; int minutesOld; bool removed; };
+        const Case cases[] {
+            { "Tessaline_temp5a3c91e0.settings", 10, true },
+            { "Tessaline_temp5a3c91e0_2.settings", 10, true },           // the framework's second try at a name
+            { "Tessaline_temp5a3c91ef2.settings", 10, true },
+            { "Tessaline_temp77f00d12.settings", 0, false },         // another copy saving now
+            { "Other_temp5a3c91e0.settings", 10, false },
+            { "Tessaline_template.settings", 10, false },            // the user's own files
+            { "Tessaline_temporary backup.settings", 10, false },
+            { "Tessaline_temp.settings", 10, false },
+            { "Tessaline_temp5a3c91e0.settings.bak", 10, false },
+            { "Tessaline_temp123456789.settings", 10, false },
+        };
+
+        for (const auto& c : cases)
+            make (c.name, c.minutesOld);
 
         Application::prepareSettingsFile (options);
 
-        EXPECT_FALSE (stale.exists());
-        EXPECT_TRUE (beingWritten.exists());
-        EXPECT_TRUE (someoneElses.exists());
+        for (const auto& c : cases)
+            EXPECT_EQ (! folder.getFile().getChildFile (c.name).exists(), c.removed) << c.name;
+
         EXPECT_TRUE (options.getDefaultFile().exists());
         folder.getFile().deleteRecursively();
     }

@@ -1,7 +1,10 @@
 #!/bin/bash
 # The real program saves its settings however it is ended: it quits cleanly on each quit
 # signal, SIGTERM (a kill), SIGINT (Ctrl+C) and SIGHUP (its terminal closed, a logout),
-# and saves before it ends when its display goes away (the X server is stopped).
+# also when a second signal follows during the quit (a logout sends several), and saves
+# before it ends when its display goes away (the X server is stopped). Without any
+# display it says so and exits with 1, having bound nothing. A named pipe or a link to
+# /dev/zero where the settings file belongs neither hangs nor stops the start.
 #
 #   run-app-quits.sh TESSALINE CLOSE_WINDOW
 #
@@ -34,6 +37,70 @@ for signal in TERM INT HUP; do
     app_pid=""
     echo "SIG$signal to exit: $(( ($(date +%s%N) - sent_at) / 1000000 )) ms"
     grep -q 'name="portNumber" val="9001"' "$settings" 2>/dev/null || fail "SIG$signal: the settings were not saved"
+done
+
+# A second signal at once, or while the first quit is under way: still one clean quit,
+# one whole settings file, no temporary file left behind.
+for pair in "TERM HUP 0" "TERM TERM 0.05" "TERM HUP 0.02" "INT TERM 0.01"; do
+    read -r first second gap <<<"$pair"
+    for round in 1 2 3; do
+        rm -f "$settings"
+        "$app" >"$work/app.log" 2>&1 &
+        app_pid=$!
+        wait_for_udp_port "$app_pid" 9001 10 >/dev/null
+        kill -s "$first" "$app_pid"
+        sleep "$gap"
+        kill -s "$second" "$app_pid" 2>/dev/null
+        status=""
+        for _ in $(seq 100); do
+            if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; status=$?; break; fi
+            sleep 0.05
+        done
+        what="SIG$first, then SIG$second after $gap s (round $round)"
+        [ -n "$status" ] || fail "$what: the program did not quit within 5 s"
+        [ "$status" -eq 0 ] || fail "$what: the program exited with $status"
+        app_pid=""
+        grep -q 'name="portNumber" val="9001"' "$settings" 2>/dev/null || fail "$what: the settings were not saved"
+        ls "$HOME/Kalvetrix" | grep -q '_temp' && fail "$what: a temporary file was left: $(ls "$HOME/Kalvetrix")"
+    done
+    echo "SIG$first, then SIG$second after $gap s: 3 clean quits"
+done
+
+# No display at all, or one that is not there: a plain sentence and status 1, quickly,
+# with no port bound and no settings written.
+for display in "" ":97"; do
+    rm -rf "$HOME/Kalvetrix"
+    status=0
+    DISPLAY="$display" timeout 10 "$app" >"$work/app.log" 2>&1 || status=$?
+    [ "$status" -eq 1 ] || fail "DISPLAY='$display': the program exited with $status, not 1"
+    grep -q "needs a graphical desktop" "$work/app.log" || fail "DISPLAY='$display': nothing said: $(cat "$work/app.log")"
+    grep -q "OSC receive buffer" "$work/app.log" && fail "DISPLAY='$display': the OSC port was bound"
+    [ -e "$HOME/Kalvetrix/Tessaline.settings" ] && fail "DISPLAY='$display': a settings file was written"
+    echo "DISPLAY='$display': says it needs a desktop, exits 1"
+done
+
+# What is no ordinary file is moved aside; the program starts, listens and writes a
+# fresh file at its quit.
+for kind in fifo zero; do
+    rm -rf "$HOME/Kalvetrix"; mkdir -p "$HOME/Kalvetrix"
+    case "$kind" in
+        fifo) mkfifo "$settings" ;;
+        zero) ln -s /dev/zero "$settings" ;;
+    esac
+    "$app" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_for_udp_port "$app_pid" 9001 10 >/dev/null
+    kill -s TERM "$app_pid"
+    status=""
+    for _ in $(seq 100); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; status=$?; break; fi
+        sleep 0.05
+    done
+    [ "$status" = 0 ] || fail "settings path is a $kind: the program did not quit cleanly (status '$status')"
+    app_pid=""
+    [ -f "$settings" ] && [ ! -L "$settings" ] || fail "settings path is a $kind: no ordinary settings file was written"
+    [ -e "$settings.unreadable" ] || [ -L "$settings.unreadable" ] || fail "settings path is a $kind: it was not moved aside"
+    echo "settings path is a $kind: moved aside, started, saved"
 done
 
 # The display goes away: Xlib ends the program, but only after it has saved.
