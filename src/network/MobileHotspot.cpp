@@ -42,6 +42,24 @@ namespace
 
         return exitCode == 0 ? HotspotRefusal::none : HotspotRefusal::failed;
     }
+
+    /** Whether the PATH leads to nmcli: what a failed run of it tells apart. */
+    bool isNmcliInstalled()
+    {
+        for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", ""))
+            if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).getChildFile ("nmcli").existsAsFile())
+                return true;
+
+        return false;
+    }
+
+    HotspotRefusal fromNmcliExitCode (int exitCode)
+    {
+        if (exitCode != 0 && exitCode != CommandResult::timedOut && ! isNmcliInstalled())
+            return HotspotRefusal::nmcliMissing;
+
+        return fromExitCode (exitCode);
+    }
 }
 
 bool isMobileHotspotOn (HotspotBackend backend)
@@ -101,6 +119,9 @@ HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend)
                                                BinaryData::windows_mobile_hotspot_toggle_off_ps1Size);
         const auto result = runPowerShellCommand (noConnectionProfileGuard + body, toolChangeTimeoutMs);
 
+        if (result.exitCode == CommandResult::failedToStart)
+            return HotspotRefusal::powerShellMissing;
+
         if (result.exitCode != 0)
             return fromExitCode (result.exitCode);
 
@@ -108,15 +129,18 @@ HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend)
     }
 
     if (shouldBeOn)
-        return fromExitCode (runCommand ({ "nmcli", "device", "wifi", "hotspot" }, toolChangeTimeoutMs).exitCode);
+        return fromNmcliExitCode (runCommand ({ "nmcli", "device", "wifi", "hotspot" }, toolChangeTimeoutMs).exitCode);
 
     ActiveWifiConnection hotspot;
     bool nmcliWorked = false;
 
     if (findActiveHotspot (hotspot, nmcliWorked))
-        return fromExitCode (runCommand ({ "nmcli", "connection", "down", "id", hotspot.name }, toolChangeTimeoutMs).exitCode);
+        return fromNmcliExitCode (runCommand ({ "nmcli", "connection", "down", "id", hotspot.name }, toolChangeTimeoutMs).exitCode);
 
-    return nmcliWorked ? HotspotRefusal::none : HotspotRefusal::failed;   // nothing to stop
+    if (nmcliWorked)
+        return HotspotRefusal::none;   // nothing to stop
+
+    return isNmcliInstalled() ? HotspotRefusal::failed : HotspotRefusal::nmcliMissing;
 }
 
 void openMobileHotspotSettings (HotspotBackend backend)

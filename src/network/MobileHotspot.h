@@ -20,7 +20,9 @@ enum class HotspotRefusal
     entitlementCheckFailure,
     operationInProgress,
     bluetoothDeviceOff,
-    networkLimitedConnectivity
+    networkLimitedConnectivity,
+    powerShellMissing,      // the tool that switches it is not there to run
+    nmcliMissing
 };
 
 /** True when the hotspot runs: on Windows the status script printed exactly "On"; with

@@ -31,6 +31,12 @@ juce::String describeHotspotRefusal (HotspotRefusal refusal)
         case HotspotRefusal::unknown:
             return "Windows could not switch the hotspot and did not say why. This device or its Wi-Fi driver may not "
                    "support it.";
+        case HotspotRefusal::powerShellMissing:
+            return "Windows PowerShell could not be started on this PC, and the hotspot is switched through it. Check "
+                   "that PowerShell is installed and allowed to run.";
+        case HotspotRefusal::nmcliMissing:
+            return "This system has no nmcli, the NetworkManager tool that switches the hotspot here. Install "
+                   "NetworkManager, or start a hotspot from the system's own network settings.";
         case HotspotRefusal::none:
         case HotspotRefusal::failed:
             break;

@@ -120,7 +120,8 @@ namespace
         testsupport::FakeTools fakes;
         fakes.hideEveryProgram();
 
-        EXPECT_EQ (switchMobileHotspot (true, windows), HotspotRefusal::failed);
+        EXPECT_EQ (switchMobileHotspot (true, windows), HotspotRefusal::powerShellMissing);
+        EXPECT_TRUE (describeHotspotRefusal (HotspotRefusal::powerShellMissing).contains ("PowerShell could not be started"));
         EXPECT_FALSE (isMobileHotspotOn (windows));
         EXPECT_EQ (getMobileHotspotSsid (windows), "");
         EXPECT_EQ (getWifiProfileName (windows), "");
@@ -243,8 +244,9 @@ namespace
         EXPECT_FALSE (isMobileHotspotOn (networkManager));
         EXPECT_EQ (getMobileHotspotSsid (networkManager), "");
         EXPECT_EQ (getWifiProfileName (networkManager), "");
-        EXPECT_EQ (switchMobileHotspot (true, networkManager), HotspotRefusal::failed);
-        EXPECT_EQ (switchMobileHotspot (false, networkManager), HotspotRefusal::failed);
+        EXPECT_EQ (switchMobileHotspot (true, networkManager), HotspotRefusal::nmcliMissing);
+        EXPECT_EQ (switchMobileHotspot (false, networkManager), HotspotRefusal::nmcliMissing);
+        EXPECT_TRUE (describeHotspotRefusal (HotspotRefusal::nmcliMissing).contains ("This system has no nmcli"));
     }
     // However many Wi-Fi connections nmcli lists, only a few are looked at more closely.
     TEST (HotspotWithNetworkManager, AHugeListingCostsAFewRunsNotOnePerLine)
