@@ -1,8 +1,9 @@
 #!/bin/bash
-# The Windows executable under Wine with a stand-in PowerShell that takes 3 s a run: the
-# window is visible, and UDP 9001 bound, within 2 s of the start (Wine's own start-up
-# included); a click on the hotspot switch starts a hotspot that takes 5 s, and a close
-# request 0.5 s into it ends the program within 1.5 s, with its settings saved and no
+# The Windows executable under Wine with a stand-in PowerShell that takes 8 s a run: the
+# window is visible, and UDP 9001 bound, within 6 s of the start (Wine's own start-up
+# included, on a loaded machine: a program that waited for PowerShell would take 8 s
+# more); a click on the hotspot switch starts a hotspot that takes 20 s, and a close
+# request 0.5 s into it ends the program within 5 s, with its settings saved and no
 # PowerShell left running. A window manager (openbox) runs, as on any Windows desktop.
 #
 #   run-app-slow-tools-wine.sh TESSALINE_EXE CLOSE_WINDOW FAKE_POWERSHELL WINE_PREFIX
@@ -27,7 +28,7 @@ tools="$work/tools"
 mkdir -p "$tools/calls"
 cp "$fake_powershell" "$tools/PowerShell.exe"
 export FAKE_DIR="$(winepath -w "$tools/calls")"
-export FAKE_DELAY_SECONDS=3 FAKE_TOGGLE_DELAY_SECONDS=5 FAKE_STATUS_OUT='Off\r\n'
+export FAKE_DELAY_SECONDS=8 FAKE_TOGGLE_DELAY_SECONDS=20 FAKE_STATUS_OUT='Off\r\n'
 export FAKE_NETSH_OUT='    SSID                   : Studio Wi-Fi\r\n'
 export FAKE_TOGGLE_OUT='\r\n  Status AdditionalErrorMessage\r\n  ------ ----------------------\r\n Success\r\n'
 export FAKE_FIREWALL_OUT='end\r\n'
@@ -56,10 +57,10 @@ while ! ss -Huln "sport = :9001" | grep -q ":9001"; do
 done
 bound_ms=$(ms_since "$started")
 echo "window visible after $shown_ms ms, UDP 9001 bound after $bound_ms ms"
-[ "$shown_ms" -le 2000 ] || fail "the window took $shown_ms ms to show"
-[ "$bound_ms" -le 2000 ] || fail "the port took $bound_ms ms to be bound"
+[ "$shown_ms" -le 6000 ] || fail "the window took $shown_ms ms to show"
+[ "$bound_ms" -le 6000 ] || fail "the port took $bound_ms ms to be bound"
 
-# The switch is enabled once the hotspot's state and the network's name are in (two 3 s
+# The switch is enabled once the hotspot's state and the network's name are in (two 8 s
 # PowerShell runs); then a click on it, at the likely places in its row.
 calls_with() { grep -rls "$1" "$tools/calls" 2>/dev/null | wc -l; }
 for _ in $(seq 300); do
@@ -67,7 +68,7 @@ for _ in $(seq 300); do
     sleep 0.05
 done
 [ "$(calls_with 'netsh wlan')" -ge 1 ] || fail "the program never asked for the network's name"
-sleep 3.5
+sleep 8.5
 for x in 230 245 260 215 275; do
     xdotool mousemove --window "$window" "$x" 90 click 1
     sleep 0.3
@@ -76,7 +77,7 @@ done
 [ "$(calls_with StartTetheringAsync)" -ge 1 ] || fail "a click on the switch started no hotspot"
 sleep 0.5
 
-close_timed "$app_pid" "$window" "$closer" 1500 "close request during a hotspot start"
+close_timed "$app_pid" "$window" "$closer" 5000 "close request during a hotspot start"
 app_pid=""
 
 settings=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)
