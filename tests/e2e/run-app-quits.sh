@@ -4,7 +4,8 @@
 # also when a second signal follows during the quit (a logout sends several), and saves
 # before it ends when its display goes away (the X server is stopped). Without any
 # display it says so and exits with 1, having bound nothing. A named pipe or a link to
-# /dev/zero where the settings file belongs neither hangs nor stops the start.
+# /dev/zero where the settings file belongs neither hangs nor stops the start, and a
+# stored window larger than the screen, or off it, opens on the screen.
 #
 #   run-app-quits.sh TESSALINE CLOSE_WINDOW
 #
@@ -99,6 +100,24 @@ for kind in fifo zero; do
     [ -f "$settings" ] && [ ! -L "$settings" ] || fail "settings path is a $kind: no ordinary settings file was written"
     [ -e "$settings.unreadable" ] || [ -L "$settings.unreadable" ] || fail "settings path is a $kind: it was not moved aside"
     echo "settings path is a $kind: moved aside, started, saved"
+done
+
+# The private display is 1024 x 768.
+for stored in "0 0 400 3000" "-3000 -2000 400 650" "5000 300 400 650"; do
+    rm -rf "$HOME/Kalvetrix"; mkdir -p "$HOME/Kalvetrix"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="windowState" val="%s"/>\n</PROPERTIES>\n' "$stored" >"$settings"
+    "$app" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_for_udp_port "$app_pid" 9001 10 >/dev/null
+    window=$(xdotool search --all --pid "$app_pid" --name '^Tessaline$' 2>/dev/null | head -1)
+    [ -n "$window" ] || fail "stored window '$stored': no window"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] \
+        || fail "stored window '$stored': opened at $X,$Y size ${WIDTH}x$HEIGHT, not on the 1024x768 screen"
+    kill -s TERM "$app_pid"
+    wait_up_to_5s "$app_pid"
+    app_pid=""
+    echo "stored window '$stored': opened on the screen at $X,$Y, ${WIDTH}x$HEIGHT"
 done
 
 # The display goes away: Xlib ends the program, but only after it has saved.
