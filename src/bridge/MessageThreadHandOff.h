@@ -19,8 +19,8 @@
     skipped instead. At most one hand-off message is posted at a time, and the message
     thread takes what is waiting at most about 30 times a second: first the items, for
     no longer than maxMillisecondsPerBatch (what is left waits for the next batch, so
-    input and paint events come in between), then the number skipped since the last
-    batch, if any. Items still waiting when the object is destroyed are dropped.
+    input and paint events come in between), then, once nothing waits, the number
+    skipped since that was last said, if any. Items still waiting when the object is destroyed are dropped.
 
     push may be called from one thread at a time (any thread); everything else, creation
     and destruction included, runs on the message thread. The object may be destroyed while the producer still pushes:
@@ -192,10 +192,12 @@ private:
             if (s->owner == nullptr)
                 return;
 
+            // The rest waits for the next batch, and so does the count of skipped items,
+            // which comes after every item that was waiting before them.
             if (numReady > 1 && juce::Time::getMillisecondCounterHiRes() >= deadline)
             {
                 requestBatch (s);
-                break;
+                return;
             }
         }
 

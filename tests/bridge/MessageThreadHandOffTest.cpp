@@ -47,11 +47,25 @@ namespace
         return handOff;
     }
 
-    void waitForBatches()
+    /** Until the batches stop coming: a batch takes a few milliseconds at most and the
+        next one comes some way later, so the waiting items of a slow build may take a few.
+    */
+    void waitForBatches (Received& received)
     {
-        // Past the shortest gap between batches, then past anything posted meanwhile.
-        juce::Thread::sleep ((int) MessageThreadHandOff<int>::minMillisecondsBetweenBatches * 3);
-        testsupport::drainMessageThread();
+        for (size_t seen = (size_t) -1; ;)
+        {
+            // Past the shortest gap between batches, then past anything posted meanwhile.
+            juce::Thread::sleep ((int) MessageThreadHandOff<int>::minMillisecondsBetweenBatches * 3);
+            testsupport::drainMessageThread();
+
+            size_t now = 0;
+            runOnMessageThread ([&] { now = received.items.size() + received.skippedReports.size(); });
+
+            if (now == seen)
+                return;
+
+            seen = now;
+        }
     }
 
     TEST (MessageThreadHandOff, ItemsArriveInOrderAndWhatDidNotFitIsCountedOnce)
@@ -69,7 +83,7 @@ namespace
             accepted += handOff->push (std::move (i)) ? 1 : 0;
 
         pushed.signal();
-        waitForBatches();
+        waitForBatches (received);
 
         EXPECT_EQ (accepted, 8);
         EXPECT_EQ (received.items, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
@@ -79,7 +93,7 @@ namespace
 
         // The ring is free again.
         EXPECT_TRUE (handOff->push (42));
-        waitForBatches();
+        waitForBatches (received);
         EXPECT_EQ (received.items.back(), 42);
 
         runOnMessageThread ([&] { handOff.reset(); });
@@ -124,7 +138,7 @@ namespace
         }
 
         producer.join();
-        waitForBatches();
+        waitForBatches (received);
 
         int skipped = 0;
         for (auto n : received.skippedReports)
@@ -192,13 +206,13 @@ namespace
             EXPECT_EQ (handOff->push (std::move (p.item), p.weight), p.taken) << "item " << p.item;
 
         held.signal();
-        waitForBatches();
+        waitForBatches (received);
         EXPECT_EQ (received.items, (std::vector<int> { 1, 3 }));
         EXPECT_EQ (received.skippedReports, std::vector<int> { 2 });
 
         // Once the batch has released their weight, one item over the limit still passes.
         EXPECT_TRUE (handOff->push (5, 500));
-        waitForBatches();
+        waitForBatches (received);
         EXPECT_EQ (received.items.back(), 5);
 
         runOnMessageThread ([&] { handOff.reset(); });
@@ -218,7 +232,7 @@ namespace
         juce::Thread::sleep (50);
         stop = true;
         producer.join();
-        waitForBatches();
+        waitForBatches (received);
 
         EXPECT_FALSE (received.items.empty());
         EXPECT_FALSE (push (2));

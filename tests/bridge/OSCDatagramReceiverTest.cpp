@@ -129,7 +129,11 @@ namespace
 
         EXPECT_EQ (listener.realtime.load(), 300);
         release.signal();
-        juce::Thread::sleep (200);
+
+        // The waiting datagrams may take a few batches, the count comes after them.
+        for (int i = 0; i < 500 && listener.messageLoop.load() + skipped.load() < 300; ++i)
+            juce::Thread::sleep (10);
+
         testsupport::drainMessageThread();
 
         EXPECT_EQ (listener.messageLoop.load(), OSCDatagramReceiver::maxPendingForMessageThread);

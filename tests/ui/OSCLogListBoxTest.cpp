@@ -357,10 +357,16 @@ namespace
             log->addInvalidOSCPacket (nullptr, 9);
 
         reported.signal();
-        juce::Thread::sleep (100);
-        testsupport::drainMessageThread();
 
+        // The batches take their time (a few milliseconds each, some way apart).
         juce::StringArray rows;
+        for (int waited = 0; waited < 10000 && ! rows.contains ("... 44 messages not shown"); waited += 20)
+        {
+            juce::Thread::sleep (20);
+            runOnMessageThread ([&] { rows = rowsOf (*log); });
+        }
+
+        testsupport::drainMessageThread();
         runOnMessageThread ([&] { rows = rowsOf (*log); log.reset(); });
         ASSERT_EQ (rows.size(), OSCLogListBox::maxLines);
         EXPECT_EQ (rows[rows.size() - 2], "- (9bytes with invalid format)");
