@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <regex>
 
 Application::Application() = default;
 
@@ -74,12 +75,19 @@ namespace
 
         return settingsFile.moveFileTo (aside);
     }
+
+    /** Something that is no folder stands where the settings file goes, and it does not
+        load (a named pipe or a device among such things).
+    */
+    bool isUnloadable (const juce::File& settingsFile)
+    {
+        return settingsFile.exists() && ! settingsFile.isDirectory() && ! Application::isLoadableSettingsFile (settingsFile);
+    }
 }
 
 bool Application::setAsideIfUnreadable (const juce::File& settingsFile)
 {
-    return settingsFile.exists() && ! settingsFile.isDirectory()
-        && ! isLoadableSettingsFile (settingsFile) && moveAside (settingsFile);
+    return isUnloadable (settingsFile) && moveAside (settingsFile);
 }
 
 Application::PreparedSettingsFile Application::prepareSettingsFile (juce::PropertiesFile::Options options)
@@ -90,8 +98,7 @@ Application::PreparedSettingsFile Application::prepareSettingsFile (juce::Proper
     // Checked once. What is moved aside is the name in the settings folder (a link, not
     // what it points at); a file that could be neither loaded nor moved aside is left
     // alone: never written over, and never read when it is no ordinary file.
-    if (settingsFile.exists() && ! settingsFile.isDirectory() && ! isLoadableSettingsFile (settingsFile)
-        && ! moveAside (settingsFile))
+    if (isUnloadable (settingsFile) && ! moveAside (settingsFile))
     {
         options.doNotSave = true;
         return { SettingsFileAccess::isRegularFile (settingsFile) ? settingsFile : juce::File(), options };
@@ -121,40 +128,16 @@ void Application::removeStaleTemporaryFiles (const juce::File& settingsFile)
         if (! fileName.startsWith (name) || ! fileName.endsWith (suffix))
             return false;
 
-        // "<hex of 1 to 8 digits>", then maybe a number: after "_" when the hex ends in a
-        // digit, straight after it when it ends in a letter.
+        // 1 to 8 hex digits, then maybe a number: after "_" when the hex ends in a digit,
+        // straight after it when it ends in a letter.
+        static const std::regex frameworkPart ("[0-9a-f]{0,7}([0-9](_[0-9]+)?|[a-f][0-9]*)");
         const auto middle = fileName.substring (name.length(), fileName.length() - suffix.length());
-
-        for (int hexLength = 1; hexLength <= juce::jmin (8, middle.length()); ++hexLength)
-        {
-            const auto hex = middle.substring (0, hexLength);
-
-            if (! hex.containsOnly ("0123456789abcdef"))
-                return false;
-
-            const auto endsInDigit = juce::CharacterFunctions::isDigit (hex.getLastCharacter());
-            auto number = middle.substring (hexLength);
-
-            if (number.isEmpty())
-                return true;
-
-            if (endsInDigit && ! number.startsWithChar ('_'))
-                continue;
-
-            if (endsInDigit)
-                number = number.substring (1);
-
-            if (number.isNotEmpty() && number.containsOnly ("0123456789"))
-                return true;
-        }
-
-        return false;
+        return std::regex_match (middle.toStdString(), frameworkPart);
     };
 
     for (const auto& file : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false,
                                                                               name + "*" + suffix))
-        if (isTemporaryName (file.getFileName()) && SettingsFileAccess::isRegularFile (file)
-            && file.getLastModificationTime() < staleBefore)
+        if (isTemporaryName (file.getFileName()) && file.getLastModificationTime() < staleBefore)
             file.deleteFile();
 }
 

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/MenuBar.h"
 #include "app/ProgramCommands.h"
 #include "ui/MainComponent.h"
 
@@ -25,13 +26,15 @@ Application::MainWindow::MainWindow (const juce::String& name,
     commandManager->getKeyMappings()->resetToDefaultMappings();
 
     setUsingNativeTitleBar (true);
-    setContentOwned (new MainComponent (application->getSettingsFile(), *commandManager), true);
+    auto& settings = application->getSettingsFile();
+    auto content = std::make_unique<MainComponent> (settings, std::make_unique<MenuBar> (*commandManager));
 
     // A settings file the user marked read-only (or one that could be neither read nor
     // moved aside) is left as it is: said once, where the user looks.
-    if (application->getSettingsFile().savesNothing())
-        if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
-            content->getMessageLog().addLine (MainComponent::settingsNotSavedLine (application->getSettingsFile().getFile()));
+    if (settings.savesNothing())
+        content->getMessageLog().addLine (MainComponent::settingsNotSavedLine (settings.getFile()));
+
+    setContentOwned (content.release(), true);
     setResizable (true, false);
     setResizeLimits (400, 600, 400, 3000);
 

@@ -26,8 +26,5 @@ SettingsFile::SaveTogether::SaveTogether (SettingsFile& settingsFile) : settings
 SettingsFile::SaveTogether::~SaveTogether()
 {
     if (--settings.savesHeld == 0)
-    {
-        const juce::ScopedLock sl (settings.getLock());
         settings.saveIfNeeded();
-    }
 }

@@ -20,7 +20,8 @@
     thread takes what is waiting at most about 30 times a second: first the items, for
     no longer than maxMillisecondsPerBatch (what is left waits for the next batch, so
     input and paint events come in between), then, once nothing waits, the number
-    skipped since that was last said, if any. Items still waiting when the object is destroyed are dropped.
+    skipped since that was last said, if any. Items still waiting when the object is
+    destroyed are dropped.
 
     push may be called from one thread at a time (any thread); everything else, creation
     and destruction included, runs on the message thread. The object may be destroyed while the producer still pushes:

@@ -2,7 +2,6 @@
 
 #include "bridge/StrictUtf8.h"
 
-#include <functional>
 #include <limits>
 
 namespace OSCLogFormat
@@ -54,7 +53,8 @@ namespace OSCLogFormat
         /** Each append below adds the lines of its message or bundle, leaving out its
             first `skip` lines (and counting them off `skip`) without formatting them.
         */
-        void appendLine (int& skip, juce::StringArray& lines, const std::function<juce::String()>& makeLine)
+        template <typename MakeLine>
+        void appendLine (int& skip, juce::StringArray& lines, MakeLine&& makeLine)
         {
             if (skip > 0)
                 --skip;

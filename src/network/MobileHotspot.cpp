@@ -20,11 +20,13 @@ namespace
         return juce::String::fromUTF8 (data, size);
     }
 
-    /** The active access-point connection, if NetworkManager runs one. */
-    bool findActiveHotspot (ActiveWifiConnection& hotspot, bool& nmcliWorked)
+    /** The active access-point connection, if NetworkManager runs one; listingExitCode
+        is nmcli's (see listActiveWifiConnections).
+    */
+    bool findActiveHotspot (ActiveWifiConnection& hotspot, int& listingExitCode)
     {
         juce::Array<ActiveWifiConnection> connections;
-        nmcliWorked = listActiveWifiConnections (connections);
+        listingExitCode = listActiveWifiConnections (connections);
 
         if (const auto* running = findWifiConnection (connections, true))
         {
@@ -43,22 +45,9 @@ namespace
         return exitCode == 0 ? HotspotRefusal::none : HotspotRefusal::failed;
     }
 
-    /** Whether the PATH leads to nmcli: what a failed run of it tells apart. */
-    bool isNmcliInstalled()
-    {
-        for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", ""))
-            if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && juce::File (folder).getChildFile ("nmcli").existsAsFile())
-                return true;
-
-        return false;
-    }
-
     HotspotRefusal fromNmcliExitCode (int exitCode)
     {
-        if (exitCode != 0 && exitCode != CommandResult::timedOut && ! isNmcliInstalled())
-            return HotspotRefusal::nmcliMissing;
-
-        return fromExitCode (exitCode);
+        return exitCode == CommandResult::failedToStart ? HotspotRefusal::nmcliMissing : fromExitCode (exitCode);
     }
 }
 
@@ -72,8 +61,8 @@ bool isMobileHotspotOn (HotspotBackend backend)
     }
 
     ActiveWifiConnection hotspot;
-    bool nmcliWorked = false;
-    return findActiveHotspot (hotspot, nmcliWorked);
+    int listing = 0;
+    return findActiveHotspot (hotspot, listing);
 }
 
 HotspotRefusal readTetheringResult (const juce::String& output)
@@ -132,15 +121,15 @@ HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend)
         return fromNmcliExitCode (runCommand ({ "nmcli", "device", "wifi", "hotspot" }, toolChangeTimeoutMs).exitCode);
 
     ActiveWifiConnection hotspot;
-    bool nmcliWorked = false;
+    int listing = 0;
 
-    if (findActiveHotspot (hotspot, nmcliWorked))
+    if (findActiveHotspot (hotspot, listing))
         return fromNmcliExitCode (runCommand ({ "nmcli", "connection", "down", "id", hotspot.name }, toolChangeTimeoutMs).exitCode);
 
-    if (nmcliWorked)
+    if (listing == 0)
         return HotspotRefusal::none;   // nothing to stop
 
-    return isNmcliInstalled() ? HotspotRefusal::failed : HotspotRefusal::nmcliMissing;
+    return listing == CommandResult::failedToStart ? HotspotRefusal::nmcliMissing : HotspotRefusal::failed;
 }
 
 void openMobileHotspotSettings (HotspotBackend backend)
@@ -161,6 +150,6 @@ juce::String getMobileHotspotSsid (HotspotBackend backend)
     }
 
     ActiveWifiConnection hotspot;
-    bool nmcliWorked = false;
-    return findActiveHotspot (hotspot, nmcliWorked) ? hotspot.ssid : juce::String();
+    int listing = 0;
+    return findActiveHotspot (hotspot, listing) ? hotspot.ssid : juce::String();
 }

@@ -20,14 +20,14 @@ juce::String unescapeNmcliField (const juce::String& field)
     return result;
 }
 
-bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections)
+int listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections)
 {
     connections.clear();
 
     const auto active = runCommand ({ "nmcli", "-t", "-f", "NAME,TYPE", "connection", "show", "--active" });
 
     if (active.exitCode != 0)
-        return false;
+        return active.exitCode;
 
     int numRead = 0;
 
@@ -59,7 +59,7 @@ bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections)
         connections.add (connection);
     }
 
-    return true;
+    return 0;
 }
 
 const ActiveWifiConnection* findWifiConnection (const juce::Array<ActiveWifiConnection>& connections, bool accessPoint)

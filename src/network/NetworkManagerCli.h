@@ -13,9 +13,10 @@ struct ActiveWifiConnection
 };
 
 /** The active Wi-Fi connections in nmcli's order, the first maxWifiConnectionsRead of
-    them at most (each costs one more nmcli run); false when nmcli failed or is missing.
+    them at most (each costs one more nmcli run). Returns the listing's exit code: 0 when
+    nmcli answered, CommandResult::failedToStart when there is no nmcli to run.
 */
-bool listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections);
+int listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections);
 
 /** The first connection that runs as an access point (a hotspot), or the first that does
     not (the Wi-Fi network this computer has joined); null if there is none.

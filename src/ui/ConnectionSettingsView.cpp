@@ -23,15 +23,11 @@ juce::String normalisePortText (const juce::String& text)
 
 juce::String storedPortText (const juce::String& stored, const juce::String& defaultText)
 {
-    if (stored.isEmpty() || ! stored.containsOnly ("0123456789"))
-        return defaultText;
-
-    const auto digits = stored.trimCharactersAtStart ("0");
-
-    if (digits.isEmpty() || digits.length() > 5 || digits.getIntValue() > 65535)
-        return defaultText;
-
-    return digits;
+    // Anything but digits normalises to "0", only zeros to "": both read as 0. Over five
+    // digits is never a port (and would overflow the reading).
+    const auto port = normalisePortText (stored);
+    const auto isPort = port.length() <= 5 && juce::isPositiveAndBelow (port.getIntValue() - 1, 65535);
+    return isPort ? port : defaultText;
 }
 
 int parsePortNumber (const juce::String& text)

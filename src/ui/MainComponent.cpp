@@ -35,12 +35,12 @@ juce::String MainComponent::settingsNotSavedLine (const juce::File& settingsFile
 }
 
 MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
-                              juce::ApplicationCommandManager& commandManagerToUse,
+                              std::unique_ptr<juce::Component> menuBarToOwn,
                               std::unique_ptr<MidiDeviceSystem> midiDevices,
                               bool checkFirewall)
     : properties (propertiesToUse),
-      commandManager (commandManagerToUse),
       engine (propertiesToUse, makeEngineOptions (std::move (midiDevices), checkFirewall)),
+      menuBar (std::move (menuBarToOwn)),
       midiDeviceSelector (engine.getMidiDeviceManager(), virtualMidiOutputName)
 {
     // What the last run saved besides the MIDI outputs (which the engine restored): the
@@ -50,7 +50,6 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
 
     // The menu bar, and the message log fed on the message thread by the engine's
     // receiver (skipped lines are reported in the log).
-    menuBar = std::make_unique<MenuBar> (commandManager);
     addAndMakeVisible (*menuBar);
 
     auto& receiver = engine.getReceiver();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/MenuBar.h"
 #include "engine/BridgeEngine.h"
 #include "ui/ConnectionSettingsView.h"
 #include "ui/HeroColourTextEditorLAF.h"
@@ -21,12 +20,14 @@ class MainComponent : public juce::Component,
                       private juce::DarkModeSettingListener
 {
 public:
-    /** midiDevices: the MIDI devices to use; null for the operating system's.
+    /** menuBar: the menu bar to own and place at the top; the application builds it, as
+        the menu's commands are the application's.
+        midiDevices: the MIDI devices to use; null for the operating system's.
         checkFirewall: whether to look for what blocks the headset in the firewall
         (PowerShell); the program does so on Windows.
     */
     MainComponent (juce::PropertiesFile& properties,
-                   juce::ApplicationCommandManager& commandManager,
+                   std::unique_ptr<juce::Component> menuBar,
                    std::unique_ptr<MidiDeviceSystem> midiDevices = nullptr,
                    bool checkFirewall = getPlatformHotspotBackend() == HotspotBackend::windowsPowerShell);
     ~MainComponent() override;
@@ -48,7 +49,7 @@ public:
     BridgeEngine& getEngine() noexcept                          { return engine; }
 
     // The children, for the window's layout tests.
-    MenuBar& getMenuBar() noexcept                              { return *menuBar; }
+    juce::Component& getMenuBar() noexcept                      { return *menuBar; }
     juce::Label& getStatusLabel() noexcept                      { return statusLabel; }
     juce::TextEditor& getInstructionsEditor() noexcept          { return instructionsEditor; }
     ToggleButtonSwitch& getHotspotSwitch() noexcept             { return hotspotSwitch; }
@@ -81,9 +82,8 @@ private:
     int getHotspotTitleWidth() const;
 
     juce::PropertiesFile& properties;
-    juce::ApplicationCommandManager& commandManager;
     BridgeEngine engine;
-    std::unique_ptr<MenuBar> menuBar;
+    std::unique_ptr<juce::Component> menuBar;
     LookAndFeelKX lookAndFeel;
     HeroColourTextEditorLAF textEditorLookAndFeel;
     juce::Label statusLabel;

@@ -3,6 +3,7 @@
 
 #include "netns/NetnsGuard.h"
 #include "app/Application.h"
+#include "app/MenuBar.h"
 #include "bridge/InMemoryMidiDeviceSystem.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
@@ -48,7 +49,7 @@ namespace
                 Application::setAsideIfUnreadable (settingsFile());
                 properties = std::make_unique<juce::PropertiesFile> (settingsFile(), options());
                 Application::dropUnsafeValues (*properties);
-                component = std::make_unique<MainComponent> (*properties, commands, devices.share());
+                component = std::make_unique<MainComponent> (*properties, std::make_unique<MenuBar> (commands), devices.share());
                 component->setSize (width, height);
             });
         }
@@ -301,7 +302,7 @@ namespace
         runOnMessageThread ([&]
         {
             juce::PropertiesFile properties (blocker.getChildFile ("Tessaline.settings"), MainFixture::options());
-            auto component = std::make_unique<MainComponent> (properties, f.commands, f.devices.share());
+            auto component = std::make_unique<MainComponent> (properties, std::make_unique<MenuBar> (f.commands), f.devices.share());
             component.reset();
             EXPECT_TRUE (properties.needsToBeSaved());
         });
