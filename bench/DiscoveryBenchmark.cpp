@@ -1,6 +1,7 @@
 // Building one discovery answer: with the computer name given, and with the name read
 // from the operating system as the responder does for every answer.
 
+#include "common/Constants.h"
 #include "discovery/SessionPackets.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,7 @@ namespace
         const juce::String name ("STUDIO-PC-WITH-A-NAME");
 
         for (auto _ : state)
-            benchmark::DoNotOptimize (buildSessionResponse (uuid, address, 9001, nonce, name).getSize());
+            benchmark::DoNotOptimize (buildSessionResponse (uuid, address, defaultOscPort, nonce, name).getSize());
     }
 
     void BM_BuildSessionResponseWithNameLookup (benchmark::State& state)
@@ -25,7 +26,7 @@ namespace
         const juce::IPAddress address ("192.168.1.20");
 
         for (auto _ : state)
-            benchmark::DoNotOptimize (buildSessionResponse (uuid, address, 9001, nonce).getSize());
+            benchmark::DoNotOptimize (buildSessionResponse (uuid, address, defaultOscPort, nonce).getSize());
     }
 
     void BM_IsSessionQuery (benchmark::State& state)

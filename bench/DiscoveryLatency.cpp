@@ -1,7 +1,8 @@
 // Delay from a search query to its answer, over queries spread in time, against the
 // real responder thread. It broadcasts, so it runs only inside the namespace made by
-// tests/netns/run-in-netns.sh (see README).
+// tests/netns/run-in-netns.sh (see docs/benchmarks.md).
 
+#include "common/Constants.h"
 #include "discovery/UEPseudoLANGameServer.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ int main (int argc, char** argv)
     }
 
     juce::DatagramSocket sender (true), listener (true);
-    listener.bindToPort (14001);
+    listener.bindToPort (discoveryPort);
 
     juce::Random random (1234);   // the same spread of gaps every run
     std::vector<double> delaysMs;
@@ -43,7 +44,7 @@ int main (int argc, char** argv)
         query[9] = 0x5a;
 
         const auto sent = std::chrono::steady_clock::now();
-        listener.write ("10.200.0.255", 14001, query, (int) sizeof (query));
+        listener.write ("10.200.0.255", discoveryPort, query, (int) sizeof (query));
 
         bool answered = false;
 

@@ -14,7 +14,7 @@
 // 1,000 msg/s) the very last.
 
 #include "bridge/DatagramReading.h"
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCTranslator.h"
 #include "ui/OSCLogListBox.h"

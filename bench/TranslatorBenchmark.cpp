@@ -2,7 +2,7 @@
 // 8-message bundle with two open outputs, and heap allocations per datagram once
 // warmed up (counted by replacing the global allocation functions in this binary).
 
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/OSCTranslator.h"
 
 #include <benchmark/benchmark.h>

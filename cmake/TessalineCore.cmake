@@ -15,15 +15,16 @@ file(GLOB_RECURSE TESSALINE_CORE_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/*.cpp"
     "${PROJECT_SOURCE_DIR}/src/*.h")
 list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*/src/app/Main\\.cpp$")
-# Test doubles live beside what they stand in for, but only tests and benchmarks link them.
-set(TESSALINE_TEST_DOUBLE_SOURCES "${PROJECT_SOURCE_DIR}/src/bridge/InMemoryMidiDeviceSystem.cpp")
-list(REMOVE_ITEM TESSALINE_CORE_SOURCES ${TESSALINE_TEST_DOUBLE_SOURCES})
-
-# Platform code is chosen here, once: FooWindows.cpp on Windows, FooPosix.cpp elsewhere.
+# Platform code is chosen here, once: FooWindows.cpp on Windows; elsewhere FooPosix.cpp,
+# and FooLinux.cpp for code that uses Linux's own interfaces (pipe2, X11, the framework's
+# Linux event loop).
 if(WIN32)
-    list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*Posix\\.cpp$")
+    list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*(Posix|Linux)\\.cpp$")
 else()
     list(FILTER TESSALINE_CORE_SOURCES EXCLUDE REGEX ".*Windows\\.cpp$")
+    if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        message(FATAL_ERROR "Tessaline builds for Windows and Linux; ${CMAKE_SYSTEM_NAME} has no platform files here.")
+    endif()
 endif()
 
 # Images and scripts compiled in; each is BinaryData::<name> with <name>Size, the
@@ -77,9 +78,10 @@ target_compile_definitions(tessaline_core
 
 target_include_directories(tessaline_core PUBLIC "${PROJECT_SOURCE_DIR}/src")
 
-# The in-memory MIDI devices, for the tests, the benchmarks, the fuzz targets and the
-# widget gallery; the program itself never links them.
-add_library(tessaline_test_doubles STATIC EXCLUDE_FROM_ALL ${TESSALINE_TEST_DOUBLE_SOURCES})
+# The in-memory MIDI devices (tests/support), for the tests, the benchmarks, the fuzz
+# targets and the widget gallery; the program itself never links them.
+add_library(tessaline_test_doubles STATIC EXCLUDE_FROM_ALL "${PROJECT_SOURCE_DIR}/tests/support/InMemoryMidiDeviceSystem.cpp")
+target_include_directories(tessaline_test_doubles PUBLIC "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(tessaline_test_doubles PUBLIC tessaline_core)
 
 foreach(module IN LISTS TESSALINE_JUCE_MODULES)

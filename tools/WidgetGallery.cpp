@@ -3,8 +3,9 @@
 //   tessaline_widget_gallery gallery.png
 
 #include "app/AboutView.h"
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/MidiDeviceManager.h"
+#include "common/Constants.h"
 #include "ui/ColourSchemes.h"
 #include "ui/ConnectionSettingsView.h"
 #include "ui/DarkMode.h"
@@ -14,6 +15,7 @@
 #include "ui/MidiDeviceSelector.h"
 #include "ui/OSCLogListBox.h"
 #include "ui/ToggleButtonSwitch.h"
+#include "ui/Typography.h"
 
 #include <cstdio>
 
@@ -49,7 +51,7 @@ namespace
         instructions.setMultiLine (true);
         instructions.setReadOnly (true);
         instructions.setLookAndFeel (&heroLookAndFeel);
-        instructions.setFont (makeFont (14.0f, "Regular"));
+        instructions.setFont (Typography::text());
         instructions.setText ("1. Open Wi-Fi settings on your VR headset and connect to HomeNet\n2. ... select DESKTOP-7");
         instructions.setBounds (20, 120, 280, 60);
 
@@ -57,12 +59,12 @@ namespace
         plain.setText ("192.168.1.20");
         plain.setBounds (20, 190, 180, 28);
 
-        juce::Label port ({}, "9001");
+        juce::Label port ({}, juce::String (defaultOscPort));
         port.setEditable (true, false, false);
         port.setBounds (210, 190, 90, 28);
 
         juce::Label heading ({}, "Message Log");
-        heading.setFont (makeFont (22.0f, "Semibold"));
+        heading.setFont (Typography::title());
         heading.setBounds (20, 226, 280, 30);
 
         AboutView about;
@@ -87,7 +89,7 @@ namespace
 
         ConnectionSettingsView settings;
         settings.setAddressesText ("192.168.1.20\r\n10.200.0.1");
-        settings.setPortText ("9001");
+        settings.setPortText (juce::String (defaultOscPort));
         settings.setShowSettings (true);
         settings.setBounds (10, 810, 300, 160);
 
@@ -104,7 +106,7 @@ namespace
             g.fillAll (scheme.getUIColour (juce::LookAndFeel_V4::ColourScheme::windowBackground));
             fillRoundedListBackground (g, { 20, 462, 280, 80 });
             g.setColour (scheme.getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
-            g.setFont (makeFont (16.0f, "Regular"));
+            g.setFont (Typography::body());
             g.drawText ("/zqv/midi/note/on", 30, 470, 260, 20, juce::Justification::centredLeft);
             panel.paintEntireComponent (g, true);
         }

@@ -2,6 +2,7 @@
 
 #include "common/Constants.h"
 #include "ui/ColourSchemes.h"
+#include "ui/Typography.h"
 
 #include <BinaryData.h>
 
@@ -45,12 +46,12 @@ void AboutView::paint (juce::Graphics& g)
 
     g.setColour (scheme.getUIColour (UI::defaultText));
 
-    g.setFont (makeFont (18.0f, "Semibold"));
+    g.setFont (Typography::aboutName());
     g.drawText (applicationName(), area.removeFromTop (juce::jmin (area.getHeight(), 24)), juce::Justification::centred, false);
 
-    g.setFont (makeFont (14.0f, "Regular"));
+    g.setFont (Typography::text());
     g.drawText ("Version " + applicationVersion(), area.removeFromTop (juce::jmin (area.getHeight(), 32)), juce::Justification::centred, false);
 
-    g.setFont (makeFont (12.0f, "Light"));
+    g.setFont (Typography::finePrint());
     g.drawText (rightsNotice (juce::Time::getCurrentTime().getYear()), area, juce::Justification::centred, false);
 }

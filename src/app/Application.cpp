@@ -13,8 +13,9 @@
 
 Application::Application() = default;
 
-// Members go in reverse order: the settings file first (saving anything still unsaved),
-// the window pointer last; shutdown has already destroyed the window itself.
+// Members go in reverse order of declaration: the settings file first (saving anything
+// still unsaved), then the command manager. shutdown has already destroyed the window,
+// the watchers and the repaint pump, so their pointers are empty by then.
 Application::~Application() = default;
 
 const juce::String Application::getApplicationName()    { return applicationName; }

@@ -2,12 +2,8 @@
 
 #include "app/MenuBar.h"
 #include "app/ProgramCommands.h"
+#include "common/Constants.h"
 #include "ui/MainComponent.h"
-
-namespace
-{
-    const char* const windowStateKey = "windowState";
-}
 
 Application::MainWindow::MainWindow (const juce::String& name,
                                      Application& applicationToUse,
@@ -38,7 +34,7 @@ Application::MainWindow::MainWindow (const juce::String& name,
     setResizable (true, false);
     setResizeLimits (400, 600, 400, 3000);
 
-    const auto state = application->getSettingsFile().getValue (windowStateKey, {});
+    const auto state = application->getSettingsFile().getValue (SettingsKeys::windowState, {});
 
     if (state.isNotEmpty())
         restoreWindowStateFromString (state);
@@ -55,7 +51,7 @@ Application::MainWindow::MainWindow (const juce::String& name,
 
 Application::MainWindow::~MainWindow()
 {
-    application->getSettingsFile().setValue (windowStateKey, getWindowStateAsString());
+    application->getSettingsFile().setValue (SettingsKeys::windowState, getWindowStateAsString());
 }
 
 void Application::MainWindow::moved()
@@ -73,7 +69,7 @@ void Application::MainWindow::resized()
 void Application::MainWindow::saveSettingsWithoutDisplay()
 {
     if (lastWindowState.isNotEmpty())
-        application->getSettingsFile().setValue (windowStateKey, lastWindowState);
+        application->getSettingsFile().setValue (SettingsKeys::windowState, lastWindowState);
 
     if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
         content->saveSettings();

@@ -20,6 +20,7 @@ void SettingsFile::propertyChanged()
 
 SettingsFile::SaveTogether::SaveTogether (SettingsFile& settingsFile) : settings (settingsFile)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ++settings.savesHeld;
 }
 

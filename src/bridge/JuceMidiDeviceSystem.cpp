@@ -1,5 +1,7 @@
 #include "bridge/JuceMidiDeviceSystem.h"
 
+#include <algorithm>
+
 namespace
 {
     juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
@@ -49,25 +51,26 @@ juce::StringArray JuceMidiDeviceSystem::getOutputNames() const
     return namesOf (juce::MidiOutput::getAvailableDevices());
 }
 
-juce::StringArray JuceMidiDeviceSystem::getInputNames() const
+juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceSystem::getInputs() const
 {
-    return namesOf (juce::MidiInput::getAvailableDevices());
+    return juce::MidiInput::getAvailableDevices();
 }
 
 std::unique_ptr<MidiOutputDevice> JuceMidiDeviceSystem::openOutput (const juce::String& name)
 {
-    // Names are looked up in one listing and the identifier in a second one, as the
-    // framework offers no atomic "open by name"; a device that appears or vanishes in
-    // between shifts the index, which at worst opens nothing.
-    const auto index = getOutputNames().indexOf (name);
+    // The name and the identifier come from one listing, so a device that appears or
+    // vanishes meanwhile cannot make another one open; the opened device's name is
+    // checked too, in case the identifier was handed to another device since.
     const auto devices = juce::MidiOutput::getAvailableDevices();
+    const auto* found = std::find_if (devices.begin(), devices.end(),
+                                      [&] (const juce::MidiDeviceInfo& d) { return d.name == name; });
 
-    if (! juce::isPositiveAndBelow (index, devices.size()))
+    if (found == devices.end())
         return {};
 
-    auto output = juce::MidiOutput::openDevice (devices.getReference (index).identifier);
+    auto output = juce::MidiOutput::openDevice (found->identifier);
 
-    if (output == nullptr)
+    if (output == nullptr || output->getName() != name)
         return {};
 
     return std::make_unique<JuceMidiOutputDevice> (std::move (output));

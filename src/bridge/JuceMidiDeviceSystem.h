@@ -9,7 +9,7 @@ public:
     JuceMidiDeviceSystem() = default;
 
     juce::StringArray getOutputNames() const override;
-    juce::StringArray getInputNames() const override;
+    juce::Array<juce::MidiDeviceInfo> getInputs() const override;
     std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& name) override;
     std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
                                                 juce::MidiInputCallback* callback) override;

@@ -1,7 +1,6 @@
 #include "bridge/MidiDeviceManager.h"
 
 #include "bridge/JuceMidiDeviceSystem.h"
-#include "bridge/NoteReleasingOutput.h"
 
 #include <set>
 
@@ -46,8 +45,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (DeviceWatch)
 };
-
-MidiDeviceManager::MidiDeviceManager() : MidiDeviceManager (nullptr) {}
 
 MidiDeviceManager::MidiDeviceManager (std::unique_ptr<MidiDeviceSystem> devicesToUse)
     : devices (devicesToUse != nullptr ? std::move (devicesToUse)
@@ -188,17 +185,17 @@ void MidiDeviceManager::releaseHeldNotes()
     const juce::ScopedLock sl (midiOutputLock);
 
     for (auto& output : enabledMidiOutputs)
-        static_cast<NoteReleasingOutput&> (*output).releaseHeldNotes();
+        output->releaseHeldNotes();
 }
 
-void MidiDeviceManager::setMidiInputEnabled (const juce::String& name, bool enabled)
+void MidiDeviceManager::setMidiInputEnabled (const juce::MidiDeviceInfo& device, bool enabled)
 {
-    if (enabled == isMidiInputEnabled (name))
+    if (enabled == isMidiInputEnabled (device.identifier))
         return;
 
     if (enabled)
     {
-        if (auto input = devices->openInput (name, callbackHandler.get()))
+        if (auto input = devices->openInput (device.identifier, callbackHandler.get()))
         {
             enabledMidiInputs.push_back (std::move (input));
             enabledMidiInputs.back()->start();
@@ -207,7 +204,7 @@ void MidiDeviceManager::setMidiInputEnabled (const juce::String& name, bool enab
     else
     {
         enabledMidiInputs.erase (std::remove_if (enabledMidiInputs.begin(), enabledMidiInputs.end(),
-                                                 [&] (const auto& input) { return input->getIdentifier() == name; }),
+                                                 [&] (const auto& input) { return input->getIdentifier() == device.identifier; }),
                                  enabledMidiInputs.end());
     }
 
@@ -215,10 +212,10 @@ void MidiDeviceManager::setMidiInputEnabled (const juce::String& name, bool enab
     sendChangeMessage();
 }
 
-bool MidiDeviceManager::isMidiInputEnabled (const juce::String& name) const
+bool MidiDeviceManager::isMidiInputEnabled (const juce::String& identifier) const
 {
     return std::any_of (enabledMidiInputs.begin(), enabledMidiInputs.end(),
-                        [&] (const auto& input) { return input->getIdentifier() == name; });
+                        [&] (const auto& input) { return input->getIdentifier() == identifier; });
 }
 
 void MidiDeviceManager::updateXml()
@@ -232,7 +229,10 @@ void MidiDeviceManager::updateXml()
     // unplugged for one session is not forgotten.
     if (! midiInsFromXml.isEmpty())
     {
-        const auto present = devices->getInputNames();
+        juce::StringArray present;
+
+        for (const auto& input : devices->getInputs())
+            present.add (input.name);
 
         for (const auto& remembered : midiInsFromXml)
             if (! present.contains (remembered, true))
@@ -301,8 +301,8 @@ void MidiDeviceManager::initialiseFromXml (const juce::XmlElement& xml)
     lastExplicitSettings = std::move (restored);
     midiInsFromXml = inputNames;
 
-    for (const auto& name : devices->getInputNames())
-        setMidiInputEnabled (name, midiInsFromXml.contains (name));
+    for (const auto& input : devices->getInputs())
+        setMidiInputEnabled (input, midiInsFromXml.contains (input.name));
 
     // Every stored output is switched on, in the stored order. One whose device is absent
     // or busy stays switched on (its program may start later) and opens when the system's

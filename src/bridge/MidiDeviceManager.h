@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/MidiDeviceSystem.h"
+#include "bridge/NoteReleasingOutput.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,16 +23,13 @@
     remembered), rebuilt after every change, and broadcasts a change message after every
     change, the system's list included.
 
-    Everything here runs on the message thread, except that the translator reads
-    enabledMidiOutputs from the receiver's thread while holding midiOutputLock.
+    Everything here runs on the message thread, except lockOpenOutputs, which the
+    translator calls from the receiver's thread to send.
 */
 class MidiDeviceManager : public juce::ChangeBroadcaster
 {
 public:
-    /** Uses the operating system's MIDI devices. */
-    MidiDeviceManager();
-
-    /** Uses the given devices instead (null: the operating system's); for tests and benchmarks. */
+    /** Uses these devices; null: the operating system's. */
     explicit MidiDeviceManager (std::unique_ptr<MidiDeviceSystem> devicesToUse);
 
     ~MidiDeviceManager() override;
@@ -79,10 +77,6 @@ public:
     static constexpr int maxDeviceNameLength = 256;
     static constexpr int maxKeptStateBytes = 64 * 1024;
 
-    /** Only the state restore uses these: the program offers no choice of inputs. */
-    void setMidiInputEnabled (const juce::String& name, bool enabled);
-    bool isMidiInputEnabled (const juce::String& name) const;
-
     /** Rebuilds the saved-state element from what is open now. */
     void updateXml();
 
@@ -97,6 +91,28 @@ public:
     /** The system's output names in its order, for the output list. */
     juce::StringArray getOutputNames() const;
 
+    /** The open outputs in opening order, with midiOutputLock held for as long as this
+        lives: no output opens or closes meanwhile. Any thread; keep it briefly.
+    */
+    class LockedOutputs
+    {
+    public:
+        explicit LockedOutputs (const MidiDeviceManager& owner)
+            : lock (owner.midiOutputLock), outputs (owner.enabledMidiOutputs) {}
+
+        auto begin() const noexcept   { return outputs.begin(); }
+        auto end() const noexcept     { return outputs.end(); }
+        size_t size() const noexcept  { return outputs.size(); }
+
+    private:
+        const juce::ScopedLock lock;
+        const std::vector<std::unique_ptr<NoteReleasingOutput>>& outputs;
+
+        JUCE_DECLARE_NON_COPYABLE (LockedOutputs)
+    };
+
+    LockedOutputs lockOpenOutputs() const   { return LockedOutputs (*this); }
+
 private:
     class CallbackHandler;
     class DeviceWatch;
@@ -104,6 +120,10 @@ private:
     /** Opens the output and adds it to the open ones; false if it did not open. */
     bool openOutput (const juce::String& name);
     void closeOutput (const juce::String& name);
+
+    /** Only the state restore opens inputs: the program offers no choice of them. */
+    void setMidiInputEnabled (const juce::MidiDeviceInfo& input, bool enabled);
+    bool isMidiInputEnabled (const juce::String& identifier) const;
 
     std::unique_ptr<MidiDeviceSystem> devices;   // declared first so it outlives every device it opened
     std::unique_ptr<juce::XmlElement> lastExplicitSettings;
@@ -113,13 +133,10 @@ private:
     juce::StringArray rememberedOutputs, lastListedOutputs;
     std::vector<std::unique_ptr<MidiInputDevice>> enabledMidiInputs;
 
-public:
-    /** The open outputs in opening order. Changed only on the message thread while
-        midiOutputLock is held; other threads may only read it while holding the lock.
-    */
-    std::vector<std::unique_ptr<MidiOutputDevice>> enabledMidiOutputs;
-    juce::CriticalSection midiOutputLock;
+    // Changed only on the message thread, with midiOutputLock held; read elsewhere only
+    // through lockOpenOutputs.
+    std::vector<std::unique_ptr<NoteReleasingOutput>> enabledMidiOutputs;
+    mutable juce::CriticalSection midiOutputLock;
 
-private:
     JUCE_DECLARE_NON_COPYABLE (MidiDeviceManager)
 };

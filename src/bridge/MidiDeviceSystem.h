@@ -21,13 +21,15 @@ public:
     /** Output names in the system's order; the same name may stand more than once. */
     virtual juce::StringArray getOutputNames() const = 0;
 
-    /** Input names in the system's order. */
-    virtual juce::StringArray getInputNames() const = 0;
+    /** Inputs in the system's order: each one's name, and the identifier that opens it. */
+    virtual juce::Array<juce::MidiDeviceInfo> getInputs() const = 0;
 
     /** Opens the first output listed under exactly this name, or returns null. */
     virtual std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& name) = 0;
 
-    /** Opens the input with this identifier (not yet started), or returns null. */
+    /** Opens the input with this identifier, as getInputs gives it (a name does not
+        open it), not yet started; or returns null.
+    */
     virtual std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
                                                         juce::MidiInputCallback* callback) = 0;
 

@@ -26,8 +26,6 @@ public:
     /** Sends a note-off for every note on, as one block, and forgets them. */
     void releaseHeldNotes();
 
-    int getNumHeldNotes() const noexcept   { return (int) notesOn.count(); }
-
 private:
     std::unique_ptr<MidiOutputDevice> output;
     std::bitset<16 * 128> notesOn;

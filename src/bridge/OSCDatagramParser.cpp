@@ -1,6 +1,6 @@
 #include "bridge/OSCDatagramParser.h"
 
-#include "bridge/StrictUtf8.h"
+#include "common/StrictUtf8.h"
 
 #include <cstring>
 

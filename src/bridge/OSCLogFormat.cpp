@@ -1,6 +1,6 @@
 #include "bridge/OSCLogFormat.h"
 
-#include "bridge/StrictUtf8.h"
+#include "common/StrictUtf8.h"
 
 #include <limits>
 

@@ -1,11 +1,13 @@
 #include "bridge/OSCTranslator.h"
 
-#include "common/Constants.h"
-
-#include <cstring>
+#include <string_view>
 
 namespace
 {
+    /** The words of the addresses understood: /zqv/midi/note/on, .../note/off, .../cc. */
+    constexpr std::string_view addressRoot { "zqv" }, addressMidi { "midi" }, addressNote { "note" },
+                               addressOn { "on" }, addressOff { "off" }, addressCc { "cc" };
+
     /** The first few components of an OSC address, read in place: this runs for every
         datagram on the receiver's thread, where nothing should allocate.
         Empty components (as in /zqv//midi) are skipped.
@@ -33,14 +35,9 @@ namespace
         }
 
         /** True when component `index` exists and equals `word` exactly. */
-        bool is (int index, const juce::String& word) const noexcept
+        bool is (int index, std::string_view word) const noexcept
         {
-            if (index >= count)
-                return false;
-
-            const auto& c = components[index];
-            return c.length == word.getNumBytesAsUTF8()
-                && std::memcmp (c.start, word.toRawUTF8(), c.length) == 0;
+            return index < count && std::string_view (components[index].start, components[index].length) == word;
         }
 
     private:
@@ -133,8 +130,6 @@ namespace
     }
 }
 
-OSCTranslator::OSCTranslator() : OSCTranslator (nullptr) {}
-
 OSCTranslator::OSCTranslator (std::unique_ptr<MidiDeviceSystem> devices)
     : midiDeviceManager (std::move (devices))
 {
@@ -185,9 +180,7 @@ void OSCTranslator::flushMidiBuffer()
     if (midiBuffer.isEmpty())
         return;
 
-    const juce::ScopedLock sl (midiDeviceManager.midiOutputLock);
-
-    for (const auto& output : midiDeviceManager.enabledMidiOutputs)
+    for (const auto& output : midiDeviceManager.lockOpenOutputs())
         output->sendBlockOfMessagesNow (midiBuffer);
 
     // Cleared even with no output open, so nothing is ever replayed later; clear()

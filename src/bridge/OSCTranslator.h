@@ -13,10 +13,7 @@
 class OSCTranslator : public juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
 {
 public:
-    /** Sends to the operating system's MIDI outputs. */
-    OSCTranslator();
-
-    /** Sends to the given devices instead (null: the operating system's); for tests and benchmarks. */
+    /** Sends to these devices; null: the operating system's. */
     explicit OSCTranslator (std::unique_ptr<MidiDeviceSystem> devices);
 
     ~OSCTranslator() override;

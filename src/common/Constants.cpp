@@ -5,14 +5,7 @@ const juce::String applicationVersion { JUCE_APPLICATION_VERSION_STRING };
 const juce::String companyName        { TESSALINE_COMPANY_NAME };
 const juce::String settingsFolderName { TESSALINE_SETTINGS_FOLDER };
 
-const juce::String virtualMidiOutputName { "Kalvetrix Connect" };
-
-const juce::String addressRoot { "zqv" };
-const juce::String addressMidi { "midi" };
-const juce::String addressNote { "note" };
-const juce::String addressOn   { "on" };
-const juce::String addressOff  { "off" };
-const juce::String addressCc   { "cc" };
+const juce::String virtualMidiOutputName { TESSALINE_VIRTUAL_MIDI_OUTPUT_NAME };
 
 const juce::String supportPageAddress  { TESSALINE_SUPPORT_PAGE };
 const juce::String supportEmailAddress { TESSALINE_SUPPORT_EMAIL };

@@ -1,6 +1,6 @@
 #include "common/SettingsFileCheck.h"
 
-#include "bridge/StrictUtf8.h"
+#include "common/StrictUtf8.h"
 
 #include <cstring>
 #include <limits>

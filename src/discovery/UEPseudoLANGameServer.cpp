@@ -71,7 +71,7 @@ void UEPseudoLANGameServer::answer (const SessionNonce& clientNonce)
         if (entry.broadcast.isNull())
             continue;
 
-        lastResponse = buildSessionResponse (sessionUuid, entry.address, advertisedPort.load(), clientNonce);
-        socket.write (entry.broadcast.toString(), listenPort, lastResponse.getData(), lastResponse.getSize());
+        const auto response = buildSessionResponse (sessionUuid, entry.address, advertisedPort.load(), clientNonce);
+        socket.write (entry.broadcast.toString(), listenPort, response.getData(), response.getSize());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Constants.h"
 #include "discovery/SearchAnswerLimiter.h"
 #include "discovery/SessionPackets.h"
 
@@ -39,11 +40,10 @@ private:
     void answer (const SessionNonce& clientNonce);
 
     juce::DatagramSocket socket { true };
-    PacketWriter lastResponse { 1024 };
     SearchAnswerLimiter answerLimiter;
     const juce::Uuid sessionUuid;
-    const int listenPort = 14001;
-    std::atomic<int> advertisedPort { 9001 };
+    const int listenPort = discoveryPort;
+    std::atomic<int> advertisedPort { defaultOscPort };
     std::atomic<bool> socketBound { false };
 
     JUCE_DECLARE_NON_COPYABLE (UEPseudoLANGameServer)

@@ -1,5 +1,6 @@
 #include "engine/BridgeEngine.h"
 
+#include "common/Constants.h"
 #include "common/SettingsFileCheck.h"
 #include "network/ComputerName.h"
 #include "network/IPv4Interfaces.h"
@@ -11,7 +12,7 @@ BridgeEngine::BridgeEngine (juce::PropertiesFile& settingsToUse, Options options
 {
     // The MIDI outputs the last run had open; a stored value is parsed only if it passes
     // the same check as the settings file.
-    const auto savedState = settings.getValue ("midiDeviceSettings", {});
+    const auto savedState = settings.getValue (SettingsKeys::midiDeviceSettings, {});
 
     if (SettingsFileCheck::isSafeValue (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
         if (const auto state = juce::parseXML (savedState))
@@ -40,6 +41,7 @@ BridgeEngine::~BridgeEngine()
 
 void BridgeEngine::start (int port)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     oscTranslator.midiDeviceManager.startWatchingDevices();
     connectOSCReceiver (port);
     startTimer (5000);
@@ -47,6 +49,7 @@ void BridgeEngine::start (int port)
 
 void BridgeEngine::stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // The receiver's thread calls into the translator and the listeners: stopped first.
     oscReceiver.disconnect();
     stopTimer();
@@ -55,8 +58,9 @@ void BridgeEngine::stop()
 
 void BridgeEngine::saveSettings()
 {
-    settings.setValue ("portNumber", getPortText());
-    settings.setValue ("midiDeviceSettings", oscTranslator.midiDeviceManager.createStateXml().get());
+    JUCE_ASSERT_MESSAGE_THREAD
+    settings.setValue (SettingsKeys::portNumber, getPortText());
+    settings.setValue (SettingsKeys::midiDeviceSettings, oscTranslator.midiDeviceManager.createStateXml().get());
 }
 
 void BridgeEngine::callListeners (const std::function<void (Listener&)>& call)
@@ -87,7 +91,7 @@ bool BridgeEngine::bindReceiver (int port)
 
     if (oscReceiver.connectToSocket (*receiverSocket))
     {
-        // The system may cap the buffer asked for (Linux: net.core.rmem_max, see README).
+        // The system may cap the buffer asked for (Linux: net.core.rmem_max, see docs/benchmarks.md).
         juce::Logger::writeToLog ("OSC receive buffer on UDP " + juce::String (receiverSocket->getBoundPort()) + ": "
                                   + juce::String (oscReceiver.getReceiveBufferBytes()) + " bytes");
         return true;
@@ -99,6 +103,7 @@ bool BridgeEngine::bindReceiver (int port)
 
 void BridgeEngine::connectOSCReceiver (int port)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     JUCE_ASSERT_MESSAGE_THREAD
     oscReceiver.disconnect();
     // The note-offs of notes playing now would arrive on the old port, if at all.
@@ -151,6 +156,7 @@ void BridgeEngine::receiverConnected (int port)
 
 void BridgeEngine::checkLocalAddresses()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (findLocalAddressesText() != localAddressesText)
         connectOSCReceiver (listeningPort != -1 ? listeningPort : requestedPort);
     else if (listeningPort != -1 && ! discoveryServer.isSocketBound() && discoveryServer.setRunning (true))
@@ -193,6 +199,7 @@ void BridgeEngine::requestNetworkSnapshot()
 void BridgeEngine::setHotspot (bool shouldBeOn)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_THREAD
     if (hotspotActivity == HotspotActivity::switching)
         return;
 
@@ -213,5 +220,6 @@ void BridgeEngine::setHotspot (bool shouldBeOn)
 
 void BridgeEngine::openHotspotSettings()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     openMobileHotspotSettings (hotspotBackend);
 }

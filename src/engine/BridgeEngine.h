@@ -76,7 +76,6 @@ public:
     /** The port as it is saved: the one bound, else the one last asked for. */
     juce::String getPortText() const                 { return juce::String (listeningPort != -1 ? listeningPort : requestedPort); }
     int getListeningPort() const noexcept            { return listeningPort; }
-    int getRequestedPort() const noexcept            { return requestedPort; }
     bool isListening() const noexcept                { return listeningPort != -1 && localAddressesText.isNotEmpty(); }
     /** Listening, and the headset can find it (the discovery port is held). */
     bool isReachable() const noexcept                { return isListening() && discoveryServer.isSocketBound(); }

@@ -1,6 +1,6 @@
 #include "network/ComputerName.h"
 
-#include "bridge/StrictUtf8.h"
+#include "common/StrictUtf8.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <functional>
 #include <vector>
@@ -25,8 +25,3 @@ std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
                                                          const std::function<juce::String()>& networkName,
                                                          const std::function<juce::String()>& computerName,
                                                          const juce::StringArray& notes = {});
-
-/** Writes the runs into the editor: regular runs in the editor's font as the call
-    finds it, bold runs in a bold copy; the regular font is current again afterwards.
-*/
-void writeInstructionRuns (juce::TextEditor& editor, const std::vector<InstructionRun>& runs);

@@ -1,6 +1,6 @@
 #include "network/ConsoleOutput.h"
 
-#include "bridge/StrictUtf8.h"
+#include "common/StrictUtf8.h"
 
 juce::String decodeConsoleOutput (const void* data, size_t numBytes)
 {

@@ -12,11 +12,5 @@ enum class HotspotBackend
     networkManager
 };
 
-inline HotspotBackend getPlatformHotspotBackend()
-{
-   #if JUCE_WINDOWS
-    return HotspotBackend::windowsPowerShell;
-   #else
-    return HotspotBackend::networkManager;
-   #endif
-}
+/** The backend of the platform the program was built for. */
+HotspotBackend getPlatformHotspotBackend();

@@ -25,15 +25,3 @@ juce::ColourGradient makeBrandGradient (float width)
 {
     return juce::ColourGradient (juce::Colour (brandMagenta), 0.0f, 0.0f, juce::Colour (brandBlue), width, 0.0f, false);
 }
-
-juce::Font makeTitleFont()
-{
-    return makeFont (22.0f, "Semibold");
-}
-
-juce::Font makeFont (float height, const juce::String& style)
-{
-    juce::Font font (height, juce::Font::plain);
-    font.setTypefaceStyle (style);
-    return font;
-}

@@ -18,13 +18,17 @@ void fillRoundedListBackground (juce::Graphics& g, juce::Rectangle<int> area);
 constexpr juce::uint32 brandMagenta = 0xffff00bf;
 constexpr juce::uint32 brandBlue    = 0xff2faaff;
 
+/** The status band and the instructions box when the program cannot listen or be found. */
+constexpr juce::uint32 failureRed = 0xffdd004b;
+
+/** The shadow under the hotspot switch's thumb. */
+constexpr juce::uint32 switchThumbShadow = 0x80000000;
+
+/** The editable port field in dark mode: a faint white wash, fill and outline alike. */
+constexpr juce::uint32 darkFieldWash = 0x0dffffff;
+
+/** The editable port field's outline in light mode. */
+constexpr juce::uint32 lightFieldOutline = 0xffacacac;
+
 /** The brand gradient from left to right across this width. */
 juce::ColourGradient makeBrandGradient (float width);
-
-/** A font of the program: the default sans-serif face at this height in this style
-    ("Regular", "Semibold", "Light" or "Bold").
-*/
-juce::Font makeFont (float height, const juce::String& style);
-
-/** The panels' titles: "Listening On", "MIDI Output", "Manual VR Connection Settings". */
-juce::Font makeTitleFont();

@@ -4,6 +4,7 @@
 #include "ui/DarkMode.h"
 #include "ui/HelpButton.h"
 #include "ui/HelpCallouts.h"
+#include "ui/Typography.h"
 
 #include <BinaryData.h>
 
@@ -68,7 +69,7 @@ ConnectionSettingsView::ConnectionSettingsView()
     helpButton.setEdgeIndent (0);
     helpButton.onClick = [] { showHelpCallout (manualConnectionHelp); };
 
-    const auto bodyFont = makeFont (16.0f, "Regular");
+    const auto bodyFont = Typography::body();
 
     ipAddressesLabel.setText ("IP Addresses", juce::dontSendNotification);
     ipAddressesLabel.setFont (bodyFont);
@@ -80,7 +81,7 @@ ConnectionSettingsView::ConnectionSettingsView()
     ipAddressesEditor.setMultiLine (true, true);
     ipAddressesEditor.setCaretVisible (false);
     ipAddressesEditor.setScrollbarsShown (true);
-    ipAddressesEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ffffff));
+    ipAddressesEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentWhite);
     ipAddressesEditor.setFont (bodyFont);
 
     portLabel.setText ("UDP Port", juce::dontSendNotification);
@@ -158,7 +159,7 @@ void ConnectionSettingsView::setShowSettings (bool shown)
 
 void ConnectionSettingsView::resized()
 {
-    titleLabel.setFont (makeTitleFont());
+    titleLabel.setFont (Typography::title());
 
     auto area = getLocalBounds();
     auto titleRow = area.removeFromTop (juce::jmin (area.getHeight(), 22 + 5));

@@ -1,5 +1,7 @@
 #include "ui/HelpCallouts.h"
 
+#include "common/Constants.h"
+
 // One literal for the constant and the end of the MIDI output help's text.
 #define TESSALINE_LOOPMIDI_PAGE "https://www.tobias-erichsen.de/software/loopmidi.html"
 
@@ -35,7 +37,7 @@ const HelpText midiOutputHelp {
     "MIDI port with a name of your choosing. Next, in the Tessaline MIDI Output settings, enable the checkbox for the "
     "virtual MIDI port name you created. Lastly, in your DAW, go to the MIDI settings, and ensure you allow MIDI input "
     "from the virtual MIDI port you created. If you're using Ableton, make sure \"Remote\" and \"Track\" are set to "
-    "\"On\" for \"Kalvetrix Connect\". Link to download loopMIDI: " TESSALINE_LOOPMIDI_PAGE };
+    "\"On\" for \"" TESSALINE_VIRTUAL_MIDI_OUTPUT_NAME "\". Link to download loopMIDI: " TESSALINE_LOOPMIDI_PAGE };
 
 void showHelpCallout (const HelpText& help)
 {

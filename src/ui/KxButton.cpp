@@ -2,6 +2,7 @@
 
 #include "ui/ColourSchemes.h"
 #include "ui/NineSlice.h"
+#include "ui/Typography.h"
 
 #include <BinaryData.h>
 
@@ -19,7 +20,7 @@ namespace kx
     {
         drawNineSlice (g, getLocalBounds(), shouldDrawButtonAsDown ? downImage : normalImage, 2.0f);
 
-        g.setFont (makeFont (16.0f, "Regular"));
+        g.setFont (Typography::body());
         g.setColour (getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
         g.drawText (getName(), juce::Rectangle<float> (0.0f, -1.0f, (float) getWidth(), (float) getHeight()),
                     juce::Justification::centred, false);

@@ -2,10 +2,11 @@
 
 #include "ui/ColourSchemes.h"
 #include "ui/DarkMode.h"
+#include "ui/Typography.h"
 
 LookAndFeelKX::LookAndFeelKX()
 {
-    useProgramTypeface();
+    Typography::useProgramTypeface();
     followDarkMode();
 }
 
@@ -13,22 +14,7 @@ void LookAndFeelKX::followDarkMode()
 {
     // Setting a scheme sets every colour, so the program's own come after it.
     setColourScheme (getActiveColourScheme());
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0x00ffffff));
-}
-
-void LookAndFeelKX::useProgramTypeface()
-{
-    // Set on the default look and feel, through which the framework resolves every font.
-    // On Linux the framework draws nothing at all for a family that is not installed, so
-    // there "Segoe UI" is only asked for where it exists; otherwise the default face stays.
-   #if JUCE_WINDOWS
-    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("Segoe UI");
-   #else
-    static const bool installed = juce::Font::findAllTypefaceNames().contains ("Segoe UI");
-
-    if (installed)
-        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("Segoe UI");
-   #endif
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colours::transparentWhite);
 }
 
 juce::Path LookAndFeelKX::getTickShape (float height)
@@ -104,7 +90,7 @@ void LookAndFeelKX::drawPopupMenuBackground (juce::Graphics& g, int width, int h
 
 juce::Font LookAndFeelKX::getPopupMenuFont()
 {
-    return makeFont (20.0f, "Regular");
+    return Typography::menuItem();
 }
 
 int LookAndFeelKX::getPopupMenuBorderSize()
@@ -134,9 +120,9 @@ void LookAndFeelKX::drawLabel (juce::Graphics& g, juce::Label& label)
         const bool dark = isDarkModeActive();
         const auto width = (float) label.getWidth(), height = (float) label.getHeight();
 
-        g.setColour (dark ? juce::Colour (0x0dffffff) : juce::Colours::white);
+        g.setColour (dark ? juce::Colour (darkFieldWash) : juce::Colours::white);
         g.fillRoundedRectangle (0.0f, 0.0f, width, height, 4.0f);
-        g.setColour (dark ? juce::Colour (0x0dffffff) : juce::Colour (0xffacacac));
+        g.setColour (dark ? juce::Colour (darkFieldWash) : juce::Colour (lightFieldOutline));
         g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, height - 2.0f), 4.0f, 1.0f);
 
         if (! label.isBeingEdited())

@@ -29,9 +29,6 @@ public:
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
-    /** The face the program asks for; "Segoe UI" where it is installed (Windows). */
-    static void useProgramTypeface();
-
 private:
     JUCE_DECLARE_NON_COPYABLE (LookAndFeelKX)
 };

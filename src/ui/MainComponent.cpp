@@ -6,6 +6,8 @@
 #include "ui/HelpButton.h"
 #include "ui/HelpCallouts.h"
 #include "ui/HotspotFailureBox.h"
+#include "ui/InstructionRunsText.h"
+#include "ui/Typography.h"
 
 #include <cmath>
 
@@ -45,8 +47,8 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
 {
     // What the last run saved besides the MIDI outputs (which the engine restored): the
     // port and whether the connection settings were shown.
-    connectionSettingsView.setPortText (storedPortText (properties.getValue ("portNumber"), "9001"));
-    connectionSettingsView.setShowSettings (properties.getBoolValue ("connectionSettingsVisible", false));
+    connectionSettingsView.setPortText (storedPortText (properties.getValue (SettingsKeys::portNumber), juce::String (defaultOscPort)));
+    connectionSettingsView.setShowSettings (properties.getBoolValue (SettingsKeys::connectionSettingsVisible, false));
 
     // The menu bar, and the message log fed on the message thread by the engine's
     // receiver (skipped lines are reported in the log).
@@ -68,7 +70,7 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     instructionsEditor.setMultiLine (true, true);
     instructionsEditor.setCaretVisible (false);
     instructionsEditor.setScrollbarsShown (false);
-    instructionsEditor.setFont (makeFont (14.0f, "Regular"));
+    instructionsEditor.setFont (Typography::text());
     writeInstructionRuns (instructionsEditor, engine.getConnectionInstructions());
     addAndMakeVisible (instructionsEditor);
 
@@ -138,7 +140,7 @@ MainComponent::~MainComponent()
 void MainComponent::saveSettings()
 {
     engine.saveSettings();
-    properties.setValue ("connectionSettingsVisible", connectionSettingsView.areSettingsShown());
+    properties.setValue (SettingsKeys::connectionSettingsVisible, connectionSettingsView.areSettingsShown());
 }
 
 //==============================================================================
@@ -175,7 +177,7 @@ void MainComponent::showHotspotState()
 void MainComponent::showConnectionState()
 {
     statusLabel.setText (engine.isListening() ? "Listening On" : "Listening Failed", juce::sendNotificationAsync);
-    statusLabel.setFont (makeTitleFont());
+    statusLabel.setFont (Typography::title());
     statusLabel.setJustificationType (juce::Justification::centred);
 
     if (engine.getListeningPort() != -1)
@@ -191,8 +193,8 @@ void MainComponent::showConnectionState()
     else
     {
         instructionsEditor.setLookAndFeel (&lookAndFeel);
-        instructionsEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (failedColour));
-        instructionsEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (failedColour));
+        instructionsEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (failureRed));
+        instructionsEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (failureRed));
     }
 
     repaint();
@@ -233,7 +235,7 @@ void MainComponent::followDarkMode()
 //==============================================================================
 int MainComponent::getHotspotTitleWidth() const
 {
-    return (int) std::ceil (makeTitleFont().getStringWidthFloat (hotspotTitle));
+    return (int) std::ceil (Typography::title().getStringWidthFloat (hotspotTitle));
 }
 
 int MainComponent::getPanelHeight()
@@ -284,7 +286,7 @@ void MainComponent::resized()
     midiDeviceSelector.setBounds (area.removeFromBottom (100));
     area.removeFromBottom (10);
 
-    messageLogLabel.setFont (makeTitleFont());
+    messageLogLabel.setFont (Typography::title());
     const auto headerHeight = (int) (messageLogLabel.getFont().getHeight() + 10.0f);
     auto header = area.removeFromTop (headerHeight);
     messageLogHelpButton.setBounds (header.removeFromRight (25));
@@ -307,14 +309,14 @@ void MainComponent::paint (juce::Graphics& g)
     if (engine.isListening())
         g.setGradientFill (makeBrandGradient ((float) getWidth()));
     else
-        g.setColour (juce::Colour (failedColour));
+        g.setColour (juce::Colour (failureRed));
 
     g.fillRect (band);
 
     auto titleArea = hotspotRowBounds;
     titleArea.removeFromLeft (5);
     g.setColour (schemeColour (UI::defaultText));
-    g.setFont (makeTitleFont());
+    g.setFont (Typography::title());
     g.drawText (hotspotTitle, titleArea.removeFromLeft (getHotspotTitleWidth()).translated (0, -1),
                 juce::Justification::centredLeft, true);
 }

@@ -63,8 +63,6 @@ public:
     ConnectionSettingsView& getConnectionSettingsView() noexcept { return connectionSettingsView; }
     juce::Rectangle<int> getHotspotRowBounds() const noexcept   { return hotspotRowBounds; }
 
-    static constexpr juce::uint32 failedColour = 0xffdd004b;
-
     /** The log's line when the settings file is not written this run. */
     static juce::String settingsNotSavedLine (const juce::File& settingsFile);
 

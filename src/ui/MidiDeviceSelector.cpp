@@ -3,6 +3,7 @@
 #include "ui/ColourSchemes.h"
 #include "ui/HelpButton.h"
 #include "ui/HelpCallouts.h"
+#include "ui/Typography.h"
 
 juce::String MidiDeviceSelector::aliasRowName()
 {
@@ -22,7 +23,7 @@ MidiDeviceSelector::MidiDeviceSelector (MidiDeviceManager& deviceManagerToUse, c
     addAndMakeVisible (*midiOutputsList);
 
     midiOutputLabel = std::make_unique<juce::Label> ("lm", juce::translate ("MIDI Output"));
-    midiOutputLabel->setFont (makeTitleFont());
+    midiOutputLabel->setFont (Typography::title());
     midiOutputLabel->setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (*midiOutputLabel);
 
@@ -64,7 +65,7 @@ void MidiDeviceSelector::refresh()
 
 void MidiDeviceSelector::resized()
 {
-    const auto font = makeTitleFont();
+    const auto font = Typography::title();
     midiOutputLabel->setFont (font);
 
     const auto width = getWidth(), height = getHeight();
@@ -110,7 +111,7 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paint (juce::Graphi
     if (items.isEmpty())
     {
         g.setColour (juce::Colours::grey);
-        g.setFont (13.0f);
+        g.setFont (Typography::emptyListNote());
         g.drawText (juce::translate ("No MIDI Outputs Available"), 0, 0, getWidth(), getHeight() / 2,
                     juce::Justification::centred, true);
     }
@@ -148,7 +149,7 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paintListBoxItem (i
                                   tickSize, tickSize, ticked, true, true, false);
 
     const auto absent = row >= numListedItems;
-    g.setFont (makeFont (18.0f, "Regular"));
+    g.setFont (Typography::listItem());
     g.setColour (findColour (juce::ListBox::textColourId, true).withMultipliedAlpha (absent ? 0.5f : 1.0f));
 
     const auto left = juce::jmin (width, (int) ((float) height * 0.5f + (float) getTickX()));

@@ -38,11 +38,6 @@ void OSCLogListBox::addOSCBundle (const juce::OSCBundle& bundle, int level)
     triggerAsyncUpdate();
 }
 
-void OSCLogListBox::addInvalidOSCPacket (const char*, int dataSize)
-{
-    invalidPackets.push (std::move (dataSize));
-}
-
 std::function<void (const char*, int)> OSCLogListBox::createInvalidPacketReporter()
 {
     return [push = invalidPackets.createPusher()] (const char*, int dataSize)

@@ -28,14 +28,10 @@ public:
     void addOSCMessage (const juce::OSCMessage& message, int level = 0);
     void addOSCBundle (const juce::OSCBundle& bundle, int level = 0);
 
-    /** Safe to call from one thread at a time while the log exists; only the size is
-        used. The line arrives with the next batch on the message thread; under a flood,
-        a line says how many were not shown.
-    */
-    void addInvalidOSCPacket (const char* data, int dataSize);
-
-    /** A reporter for invalid datagrams that stays safe to call from one thread even
-        while or after the log is destroyed: a late report is dropped.
+    /** A reporter for invalid datagrams (only the size is used) that stays safe to call
+        from one thread even while or after the log is destroyed: a late report is
+        dropped. The line arrives with the next batch on the message thread; under a
+        flood, a line says how many were not shown.
     */
     std::function<void (const char*, int)> createInvalidPacketReporter();
 

@@ -27,7 +27,7 @@ void ToggleButtonSwitch::paintButton (juce::Graphics& g, bool, bool)
     juce::Path thumb;
     thumb.addEllipse (on ? maxWidth + 3.0f - diameter : 3.0f, 3.0f, diameter, maxHeight);
 
-    shadow = juce::DropShadow (juce::Colour (0x80000000), 1, { 0, 1 });
+    shadow = juce::DropShadow (juce::Colour (switchThumbShadow), 1, { 0, 1 });
     shadow.drawForPath (g, thumb);
 
     g.setColour (thumbColour);

@@ -2,6 +2,7 @@
 
 #include "app/QuitSignalWatcher.h"
 #include "support/MessageThread.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,7 @@ namespace
             const auto earlier = requests.load();
             std::raise (signal);
 
-            for (int i = 0; i < 200 && requests == earlier; ++i)
-                juce::Thread::sleep (10);
+            testsupport::waitFor ([&] { return requests != earlier; }, 2000);
 
             EXPECT_EQ (requests, earlier + 1) << "signal " << signal;
         }

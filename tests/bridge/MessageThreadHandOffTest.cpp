@@ -2,6 +2,7 @@
 
 #include "bridge/MessageThreadHandOff.h"
 #include "support/MessageThread.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -177,8 +178,7 @@ namespace
             return n;
         };
 
-        for (int waited = 0; waited < 10000 && numReceived() < 64; waited += 20)
-            juce::Thread::sleep (20);
+        testsupport::waitFor ([&] { return numReceived() >= 64; }, 10000);
 
         EXPECT_GT (seenByTheNextMessage.load(), 0);
         EXPECT_LT (seenByTheNextMessage.load(), 64) << "one batch took every slow item";

@@ -2,7 +2,6 @@
 // the system, a switched-on output is remembered while absent and reopens by name, and
 // no note is left hanging when an output closes for any reason.
 
-#include "bridge/NoteReleasingOutput.h"
 #include "bridge/OSCTranslator.h"
 #include "support/ManagerFixture.h"
 #include "support/OscBuilders.h"
@@ -197,28 +196,6 @@ namespace
         EXPECT_EQ (f.takeBlocks(), (std::vector<std::string> { "A: 90 3C 7F", "A: 80 3C 00", "A: B0 07 64" }));
         runOnMessageThread ([&] { f.translator->midiDeviceManager.setMidiOutputEnabled ("A", false); });
         EXPECT_TRUE (f.takeBlocks().empty());
-    }
-
-    TEST (NoteReleasingOutput, ReleasesEveryChannelsNotesInOneBlock)
-    {
-        InMemoryMidiDeviceSystem devices;
-        devices.addOutput ("A");
-        auto output = std::make_unique<NoteReleasingOutput> (devices.openOutput ("A"));
-
-        juce::MidiBuffer played;
-        played.addEvent (juce::MidiMessage::noteOn (1, 0, (juce::uint8) 1), 0);
-        played.addEvent (juce::MidiMessage::noteOn (16, 127, (juce::uint8) 127), 0);
-        played.addEvent (juce::MidiMessage::noteOn (16, 127, (juce::uint8) 100), 0);   // again: still one note
-        played.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
-        output->sendBlockOfMessagesNow (played);
-        EXPECT_EQ (output->getNumHeldNotes(), 2);
-
-        devices.clearSentBlocks();
-        output.reset();
-
-        const auto blocks = devices.getSentBlocks();
-        ASSERT_EQ (blocks.size(), 1u);
-        EXPECT_EQ (testsupport::hex (blocks[0].bytes), "80 00 00 8F 7F 00");
     }
 
     //==========================================================================

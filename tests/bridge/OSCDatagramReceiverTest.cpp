@@ -3,6 +3,7 @@
 
 #include "bridge/OSCDatagramReceiver.h"
 #include "support/MessageThread.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,7 @@ namespace
 
         listener.release.signal();
 
-        for (int i = 0; i < 500 && listener.received.load() < sentDuringStall + 1; ++i)
-            juce::Thread::sleep (10);
+        testsupport::waitFor ([&] { return listener.received.load() >= sentDuringStall + 1; });
 
         EXPECT_EQ (listener.received.load(), sentDuringStall + 1);
 
@@ -124,15 +124,13 @@ namespace
 
         // MIDI does not wait for the log: every datagram reaches the realtime listener
         // while the message thread is still held.
-        for (int i = 0; i < 500 && listener.realtime.load() < 300; ++i)
-            juce::Thread::sleep (10);
+        testsupport::waitFor ([&] { return listener.realtime.load() >= 300; });
 
         EXPECT_EQ (listener.realtime.load(), 300);
         release.signal();
 
         // The waiting datagrams may take a few batches, the count comes after them.
-        for (int i = 0; i < 500 && listener.messageLoop.load() + skipped.load() < 300; ++i)
-            juce::Thread::sleep (10);
+        testsupport::waitFor ([&] { return listener.messageLoop.load() + skipped.load() >= 300; });
 
         testsupport::drainMessageThread();
 

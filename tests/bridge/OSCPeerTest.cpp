@@ -1,10 +1,11 @@
 // A real OSC peer (liblo's oscsend) talking to the translator through the program's
 // receiver, on the loopback address only.
 
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCTranslator.h"
 #include "support/OscBuilders.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,7 @@ namespace
 
         std::vector<InMemoryMidiDeviceSystem::SentBlock> waitForBlocks (size_t count)
         {
-            for (int i = 0; i < 500 && devicesOwner.getSentBlocks().size() < count; ++i)
-                juce::Thread::sleep (10);
+            testsupport::waitFor ([&] { return devicesOwner.getSentBlocks().size() >= count; });
 
             return devicesOwner.getSentBlocks();
         }

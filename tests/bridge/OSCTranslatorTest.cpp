@@ -1,4 +1,4 @@
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/OSCTranslator.h"
 #include "support/OscBuilders.h"
 
@@ -42,18 +42,18 @@ namespace
         std::unique_ptr<OSCTranslator> translator;
     };
 
-    struct WorkedExample
+    struct MessageCase
     {
         const char* name;
         juce::OSCMessage message;
         const char* expected;   // the bytes sent to output A, or "" for nothing
     };
 
-    void PrintTo (const WorkedExample& example, std::ostream* os) { *os << example.name; }
+    void PrintTo (const MessageCase& example, std::ostream* os) { *os << example.name; }
 
-    class TranslatorWorkedExamples : public ::testing::TestWithParam<WorkedExample> {};
+    class TranslatorMessages : public ::testing::TestWithParam<MessageCase> {};
 
-    TEST_P (TranslatorWorkedExamples, SendsExactlyTheExpectedBytes)
+    TEST_P (TranslatorMessages, SendExactlyTheirMidiBytesOrNothing)
     {
         TranslatorFixture fixture;
         fixture.translator->oscMessageReceived (GetParam().message);
@@ -69,55 +69,55 @@ namespace
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
 
-    INSTANTIATE_TEST_SUITE_P (Messages, TranslatorWorkedExamples, ::testing::Values (
+    INSTANTIATE_TEST_SUITE_P (Messages, TranslatorMessages, ::testing::Values (
         // The grammar and the arguments' types and counts.
-        WorkedExample { "NoteOnFullVelocity",     message ("/zqv/midi/note/on",  { 1, 60, 1.0f }),   "90 3C 7F" },
-        WorkedExample { "NoteOnHalfVelocity",     message ("/zqv/midi/note/on",  { 10, 36, 0.5f }),  "99 24 40" },
-        WorkedExample { "NoteOnZeroVelocity",     message ("/zqv/midi/note/on",  { 1, 60, 0.0f }),   "90 3C 00" },
-        WorkedExample { "NoteOnIntVelocity",      message ("/zqv/midi/note/on",  { 1, 60, 100 }),    "90 3C 00" },
-        WorkedExample { "NoteOnTwoArguments",     message ("/zqv/midi/note/on",  { 1, 60 }),         "" },
-        WorkedExample { "NoteOnFourArguments",    message ("/zqv/midi/note/on",  { 1, 60, 1.0f, 1 }), "" },
-        WorkedExample { "NoteOff",                message ("/zqv/midi/note/off", { 1, 60 }),         "80 3C 00" },
-        WorkedExample { "NoteOffChannel16",       message ("/zqv/midi/note/off", { 16, 127 }),       "8F 7F 00" },
-        WorkedExample { "NoteOffThreeArguments",  message ("/zqv/midi/note/off", { 1, 60, 0.0f }),   "" },
-        WorkedExample { "Cc",                     message ("/zqv/midi/cc",       { 1, 7, 100 }),     "B0 07 64" },
-        WorkedExample { "CcMaskedAndClamped",     message ("/zqv/midi/cc",       { 0, 200, -1 }),    "B0 48 7F" },
-        WorkedExample { "CcChannel17",            message ("/zqv/midi/cc",       { 17, 1, 64 }),     "BF 01 40" },
-        WorkedExample { "CcFloatChannel",         message ("/zqv/midi/cc",       { 1.0f, 7, 100 }),  "B0 07 64" },
-        WorkedExample { "CcStringValue",          message ("/zqv/midi/cc",       { 1, 7, juce::String ("x") }), "B0 07 00" },
-        WorkedExample { "CcTwoArguments",         message ("/zqv/midi/cc",       { 1, 7 }),          "" },
-        WorkedExample { "NoteOnExtraComponent",   message ("/zqv/midi/note/on/x", { 1, 60, 1.0f }),  "90 3C 7F" },
-        WorkedExample { "CcExtraComponent",       message ("/zqv/midi/cc/x",     { 2, 1, 1 }),       "B1 01 01" },
-        WorkedExample { "EmptyComponent",         message ("/zqv//midi/cc",      { 1, 7, 100 }),     "B0 07 64" },
-        WorkedExample { "TrailingSlash",          message ("/zqv/midi/cc/",      { 1, 7, 100 }),     "B0 07 64" },
-        WorkedExample { "NoteWithoutOnOrOff",     message ("/zqv/midi/note",     { 1, 60, 1.0f }),   "" },
-        WorkedExample { "NoteOther",              message ("/zqv/midi/note/up",  { 1, 60, 1.0f }),   "" },
-        WorkedExample { "MidiOnly",               message ("/zqv/midi",          { 1, 7, 100 }),     "" },
-        WorkedExample { "RootOnly",               message ("/zqv",               { 1, 7, 100 }),     "" },
-        WorkedExample { "UpperCaseRoot",          message ("/ZQV/midi/cc",       { 1, 7, 100 }),     "" },
-        WorkedExample { "UpperCaseWord",          message ("/zqv/midi/CC",       { 1, 7, 100 }),     "" },
-        WorkedExample { "LongerWord",             message ("/zqv/midix/cc",      { 1, 7, 100 }),     "" },
-        WorkedExample { "PrefixOfWord",           message ("/zqv/mid/cc",        { 1, 7, 100 }),     "" },
-        WorkedExample { "OtherUnderRoot",         message ("/zqv/other/cc",      { 1, 7, 100 }),     "" },
-        WorkedExample { "OtherRoot",              message ("/synth/midi/cc",     { 1, 7, 100 }),     "" },
+        MessageCase { "NoteOnFullVelocity",     message ("/zqv/midi/note/on",  { 1, 60, 1.0f }),   "90 3C 7F" },
+        MessageCase { "NoteOnHalfVelocity",     message ("/zqv/midi/note/on",  { 10, 36, 0.5f }),  "99 24 40" },
+        MessageCase { "NoteOnZeroVelocity",     message ("/zqv/midi/note/on",  { 1, 60, 0.0f }),   "90 3C 00" },
+        MessageCase { "NoteOnIntVelocity",      message ("/zqv/midi/note/on",  { 1, 60, 100 }),    "90 3C 00" },
+        MessageCase { "NoteOnTwoArguments",     message ("/zqv/midi/note/on",  { 1, 60 }),         "" },
+        MessageCase { "NoteOnFourArguments",    message ("/zqv/midi/note/on",  { 1, 60, 1.0f, 1 }), "" },
+        MessageCase { "NoteOff",                message ("/zqv/midi/note/off", { 1, 60 }),         "80 3C 00" },
+        MessageCase { "NoteOffChannel16",       message ("/zqv/midi/note/off", { 16, 127 }),       "8F 7F 00" },
+        MessageCase { "NoteOffThreeArguments",  message ("/zqv/midi/note/off", { 1, 60, 0.0f }),   "" },
+        MessageCase { "Cc",                     message ("/zqv/midi/cc",       { 1, 7, 100 }),     "B0 07 64" },
+        MessageCase { "CcMaskedAndClamped",     message ("/zqv/midi/cc",       { 0, 200, -1 }),    "B0 48 7F" },
+        MessageCase { "CcChannel17",            message ("/zqv/midi/cc",       { 17, 1, 64 }),     "BF 01 40" },
+        MessageCase { "CcFloatChannel",         message ("/zqv/midi/cc",       { 1.0f, 7, 100 }),  "B0 07 64" },
+        MessageCase { "CcStringValue",          message ("/zqv/midi/cc",       { 1, 7, juce::String ("x") }), "B0 07 00" },
+        MessageCase { "CcTwoArguments",         message ("/zqv/midi/cc",       { 1, 7 }),          "" },
+        MessageCase { "NoteOnExtraComponent",   message ("/zqv/midi/note/on/x", { 1, 60, 1.0f }),  "90 3C 7F" },
+        MessageCase { "CcExtraComponent",       message ("/zqv/midi/cc/x",     { 2, 1, 1 }),       "B1 01 01" },
+        MessageCase { "EmptyComponent",         message ("/zqv//midi/cc",      { 1, 7, 100 }),     "B0 07 64" },
+        MessageCase { "TrailingSlash",          message ("/zqv/midi/cc/",      { 1, 7, 100 }),     "B0 07 64" },
+        MessageCase { "NoteWithoutOnOrOff",     message ("/zqv/midi/note",     { 1, 60, 1.0f }),   "" },
+        MessageCase { "NoteOther",              message ("/zqv/midi/note/up",  { 1, 60, 1.0f }),   "" },
+        MessageCase { "MidiOnly",               message ("/zqv/midi",          { 1, 7, 100 }),     "" },
+        MessageCase { "RootOnly",               message ("/zqv",               { 1, 7, 100 }),     "" },
+        MessageCase { "UpperCaseRoot",          message ("/ZQV/midi/cc",       { 1, 7, 100 }),     "" },
+        MessageCase { "UpperCaseWord",          message ("/zqv/midi/CC",       { 1, 7, 100 }),     "" },
+        MessageCase { "LongerWord",             message ("/zqv/midix/cc",      { 1, 7, 100 }),     "" },
+        MessageCase { "PrefixOfWord",           message ("/zqv/mid/cc",        { 1, 7, 100 }),     "" },
+        MessageCase { "OtherUnderRoot",         message ("/zqv/other/cc",      { 1, 7, 100 }),     "" },
+        MessageCase { "OtherRoot",              message ("/synth/midi/cc",     { 1, 7, 100 }),     "" },
 
         // Velocity: x 127, halves to even, clamped; non-finite values never give a stray byte.
-        WorkedExample { "VelocityQuarter",        message ("/zqv/midi/note/on",  { 1, 60, 0.25f }),  "90 3C 20" },
-        WorkedExample { "VelocityAboveOne",       message ("/zqv/midi/note/on",  { 1, 60, 1.5f }),   "90 3C 7F" },
-        WorkedExample { "VelocityNegative",       message ("/zqv/midi/note/on",  { 1, 60, -0.1f }),  "90 3C 00" },
-        WorkedExample { "VelocityJustUnderHalfStep", message ("/zqv/midi/note/on", { 1, 60, 0.003f }), "90 3C 00" },
-        WorkedExample { "VelocityInfinite",       message ("/zqv/midi/note/on",  { 1, 60, inf }),    "90 3C 7F" },
-        WorkedExample { "VelocityNaN",            message ("/zqv/midi/note/on",  { 1, 60, nan }),    "90 3C 00" },
+        MessageCase { "VelocityQuarter",        message ("/zqv/midi/note/on",  { 1, 60, 0.25f }),  "90 3C 20" },
+        MessageCase { "VelocityAboveOne",       message ("/zqv/midi/note/on",  { 1, 60, 1.5f }),   "90 3C 7F" },
+        MessageCase { "VelocityNegative",       message ("/zqv/midi/note/on",  { 1, 60, -0.1f }),  "90 3C 00" },
+        MessageCase { "VelocityJustUnderHalfStep", message ("/zqv/midi/note/on", { 1, 60, 0.003f }), "90 3C 00" },
+        MessageCase { "VelocityInfinite",       message ("/zqv/midi/note/on",  { 1, 60, inf }),    "90 3C 7F" },
+        MessageCase { "VelocityNaN",            message ("/zqv/midi/note/on",  { 1, 60, nan }),    "90 3C 00" },
 
         // Channels clamp to 1..16, data bytes keep their low seven bits.
-        WorkedExample { "ChannelZero",            message ("/zqv/midi/note/off", { 0, 60 }),         "80 3C 00" },
-        WorkedExample { "ChannelNegative",        message ("/zqv/midi/note/off", { -5, 60 }),        "80 3C 00" },
-        WorkedExample { "ChannelHuge",            message ("/zqv/midi/note/off", { 1000000, 60 }),   "8F 3C 00" },
-        WorkedExample { "ChannelMinimumInt",      message ("/zqv/midi/note/off", { std::numeric_limits<juce::int32>::min(), 60 }), "80 3C 00" },
-        WorkedExample { "Note128",                message ("/zqv/midi/note/on",  { 1, 128, 1.0f }), "90 00 7F" },
-        WorkedExample { "NoteNegative",           message ("/zqv/midi/note/off", { 1, -1 }),         "80 7F 00" },
-        WorkedExample { "Controller200",          message ("/zqv/midi/cc",       { 1, 200, 1 }),     "B0 48 01" },
-        WorkedExample { "Value128",               message ("/zqv/midi/cc",       { 1, 1, 128 }),     "B0 01 00" }
+        MessageCase { "ChannelZero",            message ("/zqv/midi/note/off", { 0, 60 }),         "80 3C 00" },
+        MessageCase { "ChannelNegative",        message ("/zqv/midi/note/off", { -5, 60 }),        "80 3C 00" },
+        MessageCase { "ChannelHuge",            message ("/zqv/midi/note/off", { 1000000, 60 }),   "8F 3C 00" },
+        MessageCase { "ChannelMinimumInt",      message ("/zqv/midi/note/off", { std::numeric_limits<juce::int32>::min(), 60 }), "80 3C 00" },
+        MessageCase { "Note128",                message ("/zqv/midi/note/on",  { 1, 128, 1.0f }), "90 00 7F" },
+        MessageCase { "NoteNegative",           message ("/zqv/midi/note/off", { 1, -1 }),         "80 7F 00" },
+        MessageCase { "Controller200",          message ("/zqv/midi/cc",       { 1, 200, 1 }),     "B0 48 01" },
+        MessageCase { "Value128",               message ("/zqv/midi/cc",       { 1, 1, 128 }),     "B0 01 00" }
     ), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (OSCTranslator, BundleIsSentOnceToEachOutputInOpeningOrder)

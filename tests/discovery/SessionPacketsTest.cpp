@@ -21,7 +21,7 @@ namespace
         return juce::Uuid (raw);
     }
 
-    TEST (SessionResponse, WorkedExampleIsByteExact)
+    TEST (SessionResponse, NamingAddressPortAndComputerIsByteExact)
     {
         const std::vector<juce::uint8> expected {
             0x0C, 0x01, 0x00, 0x00, 0x27, 0x0F, 0x53, 0x52, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,

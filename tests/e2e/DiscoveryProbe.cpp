@@ -22,7 +22,7 @@ int main (int argc, char** argv)
 
     if (! peer.listening)
     {
-        std::fprintf (stderr, "cannot listen on UDP 14001\n");
+        std::fprintf (stderr, "cannot listen on UDP %d\n", discoveryPort);
         return 1;
     }
 

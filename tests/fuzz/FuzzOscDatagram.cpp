@@ -2,7 +2,7 @@
 // in-memory outputs (on the receiving thread), and the message log's lines, or the
 // invalid-datagram line.
 
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCLogFormat.h"
 #include "bridge/OSCTranslator.h"

@@ -2,7 +2,7 @@
 
 #include "ui/ConnectionSettingsView.h"
 
-#include "bridge/StrictUtf8.h"
+#include "common/StrictUtf8.h"
 
 #include <cstdint>
 

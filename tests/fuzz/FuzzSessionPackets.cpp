@@ -3,7 +3,7 @@
 
 #include "discovery/SessionPackets.h"
 
-#include "bridge/StrictUtf8.h"
+#include "common/StrictUtf8.h"
 
 #include <cstdint>
 #include <cstring>

@@ -7,7 +7,7 @@
 // targets; traps on any broken promise.
 
 #include "app/Application.h"
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/MidiDeviceManager.h"
 #include "common/SettingsFileCheck.h"
 
@@ -31,7 +31,7 @@ namespace fuzzsupport
     {
         juce::StringArray names;
 
-        for (const auto& output : manager.enabledMidiOutputs)
+        for (const auto& output : manager.lockOpenOutputs())
             names.add (output->getName());
 
         return names;

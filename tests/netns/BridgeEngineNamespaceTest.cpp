@@ -3,12 +3,13 @@
 // and the MIDI output selection kept in the settings file.
 
 #include "netns/NetnsGuard.h"
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "engine/BridgeEngine.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
 #include "support/SettingsFolder.h"
 #include "support/SessionPeer.h"
+#include "support/WaitFor.h"
 
 using testsupport::runOnMessageThread;
 
@@ -50,15 +51,10 @@ namespace
         /** Waits (ten seconds at most) until the engine has nothing to do with the hotspot. */
         bool waitUntilHotspotIdle()
         {
-            for (int i = 0; i < 400; ++i)
+            return testsupport::waitFor ([this]
             {
-                if (read<bool> ([] (BridgeEngine& e) { return e.getHotspotActivity() == BridgeEngine::HotspotActivity::idle; }))
-                    return true;
-
-                juce::Thread::sleep (25);
-            }
-
-            return false;
+                return read<bool> ([] (BridgeEngine& e) { return e.getHotspotActivity() == BridgeEngine::HotspotActivity::idle; });
+            }, 10000);
         }
 
         /** What the engine told its listener, in order (message thread only). */
@@ -198,11 +194,7 @@ namespace
         ASSERT_TRUE (testsupport::runIp ({ "addr", "add", "10.203.0.1/24", "brd", "+", "dev", "w0" }));
 
         int after = before;
-        for (int i = 0; i < 80 && after == before; ++i)
-        {
-            juce::Thread::sleep (100);
-            after = f.bindings();
-        }
+        testsupport::waitFor ([&] { after = f.bindings(); return after != before; }, 8000);
 
         const auto addresses = f.read<juce::String> ([] (BridgeEngine& e) { return e.getLocalAddressesText(); });
         testsupport::runIp ({ "addr", "del", "10.203.0.1/24", "dev", "w0" });

@@ -4,11 +4,12 @@
 #include "netns/NetnsGuard.h"
 #include "app/Application.h"
 #include "app/MenuBar.h"
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
 #include "support/SettingsFolder.h"
 #include "support/Pixels.h"
+#include "support/WaitFor.h"
 #include "ui/MainComponent.h"
 
 #include <atomic>
@@ -203,8 +204,7 @@ namespace
         // Once the other program lets go of the port, the address watch takes it. (Let go
         // once no tool is being started: a child being spawned holds a copy of every
         // descriptor until it has closed them, the holder's too.)
-        for (int i = 0; i < 400 && ! f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); ++i)
-            juce::Thread::sleep (25);
+        testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000);
 
         holder.release();
         runOnMessageThread ([&] { f.component->getEngine().checkLocalAddresses(); });
@@ -334,9 +334,8 @@ namespace
         ASSERT_TRUE (osc.send (note));
 
         juce::StringArray lines;
-        for (int i = 0; i < 100 && lines.size() < 5; ++i)
+        testsupport::waitFor ([&]
         {
-            juce::Thread::sleep (20);
             lines = f.read<juce::StringArray> ([] (MainComponent& c)
             {
                 juce::StringArray rows;
@@ -344,7 +343,8 @@ namespace
                     rows.add (c.getMessageLog().getLine (r));
                 return rows;
             });
-        }
+            return lines.size() >= 5;
+        }, 2000);
 
         ASSERT_EQ (lines.size(), 5);
         EXPECT_EQ (lines[0], "- (65000bytes with invalid format)");
@@ -447,11 +447,7 @@ namespace
         EXPECT_TRUE (atOnce.tooltip.isNotEmpty());
 
         auto later = atOnce;
-        for (int i = 0; i < 400 && ! later.switchEnabled; ++i)
-        {
-            juce::Thread::sleep (25);
-            later = shown();
-        }
+        testsupport::waitFor ([&] { later = shown(); return later.switchEnabled; }, 10000);
 
         ASSERT_TRUE (later.switchEnabled);
         EXPECT_TRUE (later.tooltip.isEmpty());
@@ -475,9 +471,7 @@ namespace
         f.fakes.set ("FAKE_DELAY_SECONDS", "infinity");
         f.create();
 
-        for (int i = 0; i < 200 && f.fakes.nmcliCalls().isEmpty(); ++i)
-            juce::Thread::sleep (25);
-        ASSERT_FALSE (f.fakes.nmcliCalls().isEmpty());
+        ASSERT_TRUE (testsupport::waitFor ([&] { return ! f.fakes.nmcliCalls().isEmpty(); }));
 
         const auto start = std::chrono::steady_clock::now();
         f.destroy();

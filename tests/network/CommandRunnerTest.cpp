@@ -1,5 +1,6 @@
 #include "network/CommandRunner.h"
 #include "support/FakeTools.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -171,8 +172,7 @@ namespace
             finished.signal();
         });
 
-        for (int i = 0; i < 200 && ! fakes.folder().getChildFile ("child").existsAsFile(); ++i)
-            juce::Thread::sleep (25);
+        testsupport::waitFor ([&] { return fakes.folder().getChildFile ("child").existsAsFile(); });
 
         pool.removeAllJobs (true, 10000);
         ASSERT_TRUE (finished.wait (10000));

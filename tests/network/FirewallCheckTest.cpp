@@ -5,6 +5,7 @@
 #include "network/FirewallCheck.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -173,22 +174,6 @@ namespace
         EXPECT_FALSE (FirewallCheck::check (juce::File::getSpecialLocation (juce::File::currentExecutableFile)).has_value());
     }
 
-    /** Pumps the message thread until the condition holds or five seconds pass. */
-    bool waitFor (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 500; ++i)
-        {
-            testsupport::drainMessageThread();
-
-            if (condition())
-                return true;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-
-        return false;
-    }
-
     /** A firewall check on the message thread, answered by the fake PowerShell with the
         report given, counting what it delivers.
     */
@@ -236,7 +221,7 @@ namespace
     {
         BackgroundCheck f ("network\\tPublic\\tTrue\\tAirport\\nend\\n");
         f.start (1);
-        ASSERT_TRUE (waitFor ([&] { return f.deliveries.load() == 1; }));
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f.deliveries.load() == 1; }));
         EXPECT_TRUE (f.onMessageThread.load());
         EXPECT_EQ (f.delivered, FirewallCheck::describe ({ true, "Airport", true }));
 
@@ -252,7 +237,7 @@ namespace
     {
         BackgroundCheck f ("network\\tPrivate\\tTrue\\tHomeNet\\nend\\n");
         f.start (2);
-        ASSERT_TRUE (waitFor ([&] { return f.deliveries.load() == 1; }));
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f.deliveries.load() == 1; }));
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
         testsupport::drainMessageThread();
         EXPECT_EQ (f.deliveries.load(), 1);

@@ -2,6 +2,7 @@
 #include "network/ToolWorker.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,12 @@ namespace
         });
         releaseFirst.signal();
 
-        bool waiting = true;
-        for (int i = 0; i < 200 && waiting; ++i)
+        testsupport::waitFor ([&]
         {
-            juce::Thread::sleep (10);
+            bool waiting = true;
             runOnMessageThread ([&] { waiting = worker->isWaitingForAnswer(); });
-        }
+            return ! waiting;
+        }, 2000);
 
         testsupport::drainMessageThread();
         runOnMessageThread ([&]
@@ -122,9 +123,7 @@ namespace
                                   [] (const int&) {});
         });
 
-        for (int i = 0; i < 200 && fakes.nmcliCalls().isEmpty(); ++i)
-            juce::Thread::sleep (25);
-        ASSERT_FALSE (fakes.nmcliCalls().isEmpty());
+        ASSERT_TRUE (testsupport::waitFor ([&] { return ! fakes.nmcliCalls().isEmpty(); }));
 
         const auto before = juce::Time::getMillisecondCounter();
         runOnMessageThread ([&] { worker.reset(); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/MidiDeviceManager.h"
 #include "support/MessageThread.h"
 
@@ -60,7 +60,7 @@ namespace testsupport
         {
             juce::StringArray names;
 
-            for (const auto& output : manager->enabledMidiOutputs)
+            for (const auto& output : manager->lockOpenOutputs())
                 names.add (output->getName());
 
             return names;

@@ -3,6 +3,7 @@
 // A LAN session search as the headset makes it, and the answers read back: shared by
 // the discovery tests in a namespace and the probe of the end-to-end runs.
 
+#include "common/Constants.h"
 #include "discovery/SessionPackets.h"
 
 #include <juce_core/juce_core.h>
@@ -46,21 +47,21 @@ namespace testsupport
     }
 
     /** A searching peer: queries go out by broadcast from one socket; answers arrive on
-        another bound to 14001 with address reuse, beside the server's.
+        another bound to discoveryPort with address reuse, beside the server's.
     */
     struct SessionPeer
     {
         explicit SessionPeer (juce::String broadcast = "10.200.0.255")
             : broadcastAddress (std::move (broadcast))
         {
-            listening = listener.bindToPort (14001);
+            listening = listener.bindToPort (discoveryPort);
         }
 
         void query (const SessionNonce& nonce)
         {
             juce::uint8 datagram[32] { 0x0c, 0x01, 0x00, 0x00, 0x00, 0x00, 'S', 'Q' };
             std::copy (nonce.begin(), nonce.end(), datagram + 8);
-            sender.write (broadcastAddress, 14001, datagram, (int) sizeof (datagram));
+            sender.write (broadcastAddress, discoveryPort, datagram, (int) sizeof (datagram));
         }
 
         /** Answers to this nonce that arrive within the time. */

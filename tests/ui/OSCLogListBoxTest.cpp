@@ -2,6 +2,7 @@
 #include "ui/OSCLogListBox.h"
 #include "support/MessageThread.h"
 #include "support/OscBuilders.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,7 @@ namespace
         EXPECT_EQ (rows[3], "        - int32       3");
     }
 
-    TEST (OSCLogListBox, BundleFromTheHeadsetGivesTheFiveLinesOfTheExample)
+    TEST (OSCLogListBox, BundleShowsItsTimeTagThenItsMessagesIndented)
     {
         const auto rows = logAfter ([] (OSCLogListBox& l)
         {
@@ -233,7 +234,8 @@ namespace
         std::unique_ptr<OSCLogListBox> log;
         runOnMessageThread ([&] { log = std::make_unique<OSCLogListBox>(); });
 
-        log->addInvalidOSCPacket (nullptr, 7);   // from this (non-message) thread
+        const auto report = log->createInvalidPacketReporter();
+        report (nullptr, 7);   // from this (non-message) thread
         testsupport::drainMessageThread();
 
         juce::StringArray rows;
@@ -285,38 +287,6 @@ namespace
         EXPECT_GT (reports.load(), 0);
     }
 
-    /** A bundle with a message of three arguments, a nested bundle with a message of
-        two, and a message without arguments: ten lines in all.
-    */
-    juce::OSCBundle::Element tenLines()
-    {
-        juce::OSCBundle inner;
-        inner.addElement (message ("/b", { 4, 5 }));
-
-        juce::OSCBundle outer;
-        outer.addElement (message ("/a", { 1, 2.5f, juce::String ("x") }));
-        outer.addElement (inner);
-        outer.addElement (message ("/c"));
-        return juce::OSCBundle::Element (outer);
-    }
-
-    TEST (OSCLogFormatting, LastLinesAreTheTailOfTheWholeLines)
-    {
-        const auto element = tenLines();
-        const auto all = OSCLogFormat::bundle (element.getBundle(), 1);
-        ASSERT_EQ (all.size(), 10);
-        EXPECT_EQ (OSCLogFormat::countLines (element), 10);
-
-        for (int keep = 0; keep <= 12; ++keep)
-        {
-            juce::StringArray tail;
-            for (int i = juce::jmax (0, all.size() - keep); i < all.size(); ++i)
-                tail.add (all[i]);
-
-            EXPECT_EQ (OSCLogFormat::lastLines (element, 1, keep), tail) << keep << " lines";
-        }
-    }
-
     TEST (OSCLogListBox, ManyLargeMessagesLeaveTheSameRowsAsFormattingEverything)
     {
         juce::StringArray expected;
@@ -353,31 +323,25 @@ namespace
         juce::WaitableEvent reported;
         juce::MessageManager::callAsync ([&] { reported.wait(); });
 
+        const auto report = log->createInvalidPacketReporter();
+
         for (int i = 0; i < 300; ++i)
-            log->addInvalidOSCPacket (nullptr, 9);
+            report (nullptr, 9);
 
         reported.signal();
 
         // The batches take their time (a few milliseconds each, some way apart).
         juce::StringArray rows;
-        for (int waited = 0; waited < 10000 && ! rows.contains ("... 44 messages not shown"); waited += 20)
+        testsupport::waitFor ([&]
         {
-            juce::Thread::sleep (20);
             runOnMessageThread ([&] { rows = rowsOf (*log); });
-        }
+            return rows.contains ("... 44 messages not shown");
+        }, 10000);
 
         testsupport::drainMessageThread();
         runOnMessageThread ([&] { rows = rowsOf (*log); log.reset(); });
         ASSERT_EQ (rows.size(), OSCLogListBox::maxLines);
         EXPECT_EQ (rows[rows.size() - 2], "- (9bytes with invalid format)");
         EXPECT_EQ (rows[rows.size() - 1], "... 44 messages not shown");
-    }
-
-    TEST (OSCLogFormatting, NotShownCountsWithThousandsSeparated)
-    {
-        EXPECT_EQ (OSCLogFormat::notShown (1), "... 1 message not shown");
-        EXPECT_EQ (OSCLogFormat::notShown (999), "... 999 messages not shown");
-        EXPECT_EQ (OSCLogFormat::notShown (1000), "... 1,000 messages not shown");
-        EXPECT_EQ (OSCLogFormat::notShown (1234567), "... 1,234,567 messages not shown");
     }
 }

@@ -174,6 +174,12 @@ namespace
         const auto manifest = juce::parseXML (bytes.toString());
         ASSERT_NE (manifest, nullptr);
 
+        // The program's own identity, as CMakeLists.txt defines it.
+        const auto* identity = manifest->getChildByName ("assemblyIdentity");
+        ASSERT_NE (identity, nullptr);
+        EXPECT_EQ (identity->getStringAttribute ("version"), TESSALINE_EXPECTED_VERSION ".0");
+        EXPECT_EQ (identity->getStringAttribute ("name"), TESSALINE_EXPECTED_MAKER ".Tessaline");
+
         const auto* level = manifest->getChildByName ("trustInfo")->getChildByName ("security")
                                     ->getChildByName ("requestedPrivileges")->getChildByName ("requestedExecutionLevel");
         ASSERT_NE (level, nullptr);

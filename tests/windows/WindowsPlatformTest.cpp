@@ -7,6 +7,7 @@
 #include "app/WineRepaintPump.h"
 #include "network/ComputerName.h"
 #include "support/MessageThread.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -60,19 +61,6 @@ namespace
         std::atomic<int> paints { 0 };
     };
 
-    bool waitFor (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 200; ++i)
-        {
-            if (condition())
-                return true;
-
-            juce::Thread::sleep (10);
-        }
-
-        return condition();
-    }
-
     TEST (WineRepaintPump, WindowsRepaintAfterTheirFirstPaintUnderWine)
     {
         if (! isRunningUnderWine())
@@ -90,7 +78,7 @@ namespace
             component->setVisible (true);
         });
 
-        ASSERT_TRUE (waitFor ([&] { return component->paints > 0; }));
+        ASSERT_TRUE (testsupport::waitFor ([&] { return component->paints > 0; }));
 
         // The system's own paint requests (mapping, exposure) come first and are not
         // what is tested: wait until the window has been quiet for half a second.
@@ -105,7 +93,7 @@ namespace
         }
 
         testsupport::runOnMessageThread ([&] { component->repaint(); });
-        const bool repainted = waitFor ([&] { return component->paints > first; });
+        const bool repainted = testsupport::waitFor ([&] { return component->paints > first; });
 
         testsupport::runOnMessageThread ([&]
         {

@@ -1,4 +1,4 @@
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 
 #include <atomic>
 #include <chrono>
@@ -7,7 +7,9 @@
 struct InMemoryMidiDeviceSystem::State
 {
     mutable std::mutex mutex;
-    juce::StringArray outputNames, inputNames, failingNames, openOutputs;
+    juce::StringArray outputNames, failingNames, openOutputs, openInputs;
+    juce::Array<juce::MidiDeviceInfo> inputs;
+    int inputsAdded = 0;
     std::vector<SentBlock> sentBlocks;
     BlockListener blockListener;
     std::function<void()> devicesChanged;
@@ -86,14 +88,26 @@ private:
 class InMemoryMidiDeviceSystem::Input final : public MidiInputDevice
 {
 public:
-    explicit Input (juce::String nameToUse) : name (std::move (nameToUse)) {}
+    Input (juce::MidiDeviceInfo infoToUse, std::shared_ptr<State> stateToUse)
+        : info (std::move (infoToUse)), state (std::move (stateToUse))
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        state->openInputs.add (info.name);
+    }
 
-    juce::String getName() const override       { return name; }
-    juce::String getIdentifier() const override { return name; }
+    ~Input() override
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        state->openInputs.remove (state->openInputs.indexOf (info.name));
+    }
+
+    juce::String getName() const override       { return info.name; }
+    juce::String getIdentifier() const override { return info.identifier; }
     void start() override                       {}
 
 private:
-    const juce::String name;
+    const juce::MidiDeviceInfo info;
+    const std::shared_ptr<State> state;
 
     JUCE_DECLARE_NON_COPYABLE (Input)
 };
@@ -120,7 +134,7 @@ void InMemoryMidiDeviceSystem::addOutput (const juce::String& name)
 void InMemoryMidiDeviceSystem::addInput (const juce::String& name)
 {
     const std::lock_guard<std::mutex> lock (state->mutex);
-    state->inputNames.add (name);
+    state->inputs.add ({ name, "in-memory-input-" + juce::String (++state->inputsAdded) });
 }
 
 void InMemoryMidiDeviceSystem::removeOutput (const juce::String& name)
@@ -215,10 +229,16 @@ juce::StringArray InMemoryMidiDeviceSystem::getOutputNames() const
     return state->outputNames;
 }
 
-juce::StringArray InMemoryMidiDeviceSystem::getInputNames() const
+juce::Array<juce::MidiDeviceInfo> InMemoryMidiDeviceSystem::getInputs() const
 {
     const std::lock_guard<std::mutex> lock (state->mutex);
-    return state->inputNames;
+    return state->inputs;
+}
+
+juce::StringArray InMemoryMidiDeviceSystem::getOpenInputNames() const
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    return state->openInputs;
 }
 
 std::unique_ptr<MidiOutputDevice> InMemoryMidiDeviceSystem::openOutput (const juce::String& name)
@@ -236,10 +256,18 @@ std::unique_ptr<MidiOutputDevice> InMemoryMidiDeviceSystem::openOutput (const ju
 std::unique_ptr<MidiInputDevice> InMemoryMidiDeviceSystem::openInput (const juce::String& identifier,
                                                                       juce::MidiInputCallback*)
 {
-    const std::lock_guard<std::mutex> lock (state->mutex);
+    juce::MidiDeviceInfo found;
 
-    if (! state->inputNames.contains (identifier) || state->failingNames.contains (identifier))
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+
+        for (const auto& input : state->inputs)
+            if (input.identifier == identifier && ! state->failingNames.contains (input.name))
+                found = input;
+    }
+
+    if (found.identifier.isEmpty())
         return {};
 
-    return std::make_unique<Input> (identifier);
+    return std::make_unique<Input> (found, state);
 }

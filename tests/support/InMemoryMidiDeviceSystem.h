@@ -9,7 +9,8 @@
 /** MIDI devices that live in memory: for tests, benchmarks and fuzzing.
 
     Outputs and inputs are listed in the order they were added (a name may be added
-    twice). Every block sent to an open output is recorded with the output's name,
+    twice). Like the framework's, an input opens only by the identifier its listing
+    gives, which is never its name. Every block sent to an open output is recorded with the output's name,
     in sending order across all outputs. An output can be told to fail to open.
 
     The recordings are written on whatever thread sends and read by the test, so the
@@ -61,6 +62,9 @@ public:
     /** Names of the outputs open now, in the order they were opened. */
     juce::StringArray getOpenOutputNames() const;
 
+    /** Names of the inputs open now, in the order they were opened. */
+    juce::StringArray getOpenInputNames() const;
+
     /** How many times an output was opened (successfully) so far. */
     int getNumOutputOpens() const;
 
@@ -68,7 +72,7 @@ public:
     int getSendsAfterClose() const;
 
     juce::StringArray getOutputNames() const override;
-    juce::StringArray getInputNames() const override;
+    juce::Array<juce::MidiDeviceInfo> getInputs() const override;
     std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& name) override;
     std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
                                                 juce::MidiInputCallback* callback) override;

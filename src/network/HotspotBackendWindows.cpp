@@ -1,0 +1,6 @@
+#include "network/HotspotBackend.h"
+
+HotspotBackend getPlatformHotspotBackend()
+{
+    return HotspotBackend::windowsPowerShell;
+}

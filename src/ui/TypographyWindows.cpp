@@ -1,0 +1,6 @@
+#include "ui/Typography.h"
+
+void Typography::useProgramTypeface()
+{
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (programTypefaceName);
+}
