@@ -1,8 +1,8 @@
 // The receiver's thread sends while the message thread opens and closes outputs:
 // midiOutputLock must keep every send away from an output being closed. Run this
-// under ThreadSanitizer as well (see README).
+// under ThreadSanitizer as well (see docs/testing.md).
 
-#include "bridge/InMemoryMidiDeviceSystem.h"
+#include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/OSCTranslator.h"
 #include "support/MessageThread.h"
 #include "support/OscBuilders.h"
