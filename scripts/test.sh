@@ -18,11 +18,17 @@ if [ "${TESSALINE_QUICK:-0}" = 1 ]; then
     exit 0
 fi
 
-echo "== Windows: cross-compiled, tested under Wine"
-scripts/build-windows.sh --target all
+echo "== Windows: cross-compiled, signed with a throwaway certificate, tested under Wine"
+certificate="$PWD/build-win/test-certificate"
+scripts/windows/make-test-certificate.sh "$certificate"
+TESSALINE_SIGN_PKCS12="$certificate/tessaline-test.p12" TESSALINE_SIGN_PASSWORD_FILE="$certificate/password" \
+    scripts/build-windows.sh --target all
+tests/windows/check-signatures.sh build-win "$certificate/tessaline-test.pem"
+tests/windows/check-winget-manifest.py build-win
 # Wine's sockets live in its wineserver, so the whole run gets a network namespace.
 status=0
-tests/netns/run-in-netns.sh scripts/windows/wine-tests.sh build-win build/tests || status=$?
+TESSALINE_TEST_SIGNING_CA="$certificate/tessaline-test.pem" \
+    tests/netns/run-in-netns.sh scripts/windows/wine-tests.sh build-win build/tests || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"

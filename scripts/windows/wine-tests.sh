@@ -66,6 +66,6 @@ echo "== Windows executable under Wine, with a slow PowerShell"
     "$build/tests/tessaline_fake_powershell.exe" "$WINEPREFIX"
 
 echo "== Windows installer under Wine"
-"$root/tests/e2e/run-installer-wine.sh" "$(ls "$build"/Tessaline_artefacts/Release/Tessaline-*-Setup.exe | head -1)" \
-    "$build/tests/Tessaline-0.9.0-Setup.exe" "$build/tests/tessaline_fake_netsh.exe" \
+"$root/tests/e2e/run-installer-wine.sh" "$(ls "$build"/Tessaline_artefacts/Release/Tessaline-*-x64-Setup.exe | head -1)" \
+    "$build/tests/Tessaline-0.9.0-x64-Setup.exe" "$build/tests/tessaline_fake_netsh.exe" \
     "$build/tests/tessaline_fake_powershell.exe" "$closer" "$probe" "$WINEPREFIX" "$build/e2e"

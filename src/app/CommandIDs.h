@@ -2,12 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The program's two commands, performed by the main window and listed in the Help menu. */
+/** The program's commands, performed by the main window and listed in the Help menu. */
 namespace CommandIDs
 {
     enum : juce::CommandID
     {
-        about      = 1,
-        getSupport = 2
+        about            = 1,
+        getSupport       = 2,
+        openCrashReports = 3   // only where the system keeps crash reports (Windows)
     };
 }

@@ -2,6 +2,7 @@
 
 #include "app/AboutView.h"
 #include "app/CommandIDs.h"
+#include "app/CrashReportsFolder.h"
 #include "ui/ColourSchemes.h"
 
 namespace kx
@@ -25,6 +26,9 @@ namespace kx
         {
             menu.addCommandItem (commandManager, CommandIDs::about);
             menu.addCommandItem (commandManager, CommandIDs::getSupport);
+
+            if (getCrashReportsFolder())
+                menu.addCommandItem (commandManager, CommandIDs::openCrashReports);
         }
 
         return menu;

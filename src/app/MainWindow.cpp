@@ -97,5 +97,5 @@ void Application::MainWindow::getCommandInfo (juce::CommandID commandID, juce::A
 
 bool Application::MainWindow::perform (const juce::ApplicationCommandTarget::InvocationInfo& info)
 {
-    return performProgramCommand (info.commandID, openWebPage);
+    return performProgramCommand (info.commandID, commandActions);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/Application.h"
+#include "app/ProgramCommands.h"
 
 /** The one top-level window: narrow, tall and resizable in height only. It remembers its
-    place in the settings file, performs the program's two commands, and closing it quits.
+    place in the settings file, performs the program's commands, and closing it quits.
 */
 class Application::MainWindow : public juce::DocumentWindow,
                                 public juce::ApplicationCommandTarget
@@ -26,8 +27,8 @@ public:
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const juce::ApplicationCommandTarget::InvocationInfo& info) override;
 
-    /** Called to open a web page; replaceable so the launch can be observed. */
-    std::function<void (const juce::URL&)> openWebPage = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+    /** What the commands open; replaceable so that a launch can be observed. */
+    ProgramCommandActions commandActions;
 
 private:
     Application* application;

@@ -1,11 +1,15 @@
 #include "app/ProgramCommands.h"
 
 #include "app/CommandIDs.h"
+#include "app/CrashReportsFolder.h"
 #include "common/Constants.h"
 
 void getProgramCommands (juce::Array<juce::CommandID>& commands)
 {
     commands.add (CommandIDs::about, CommandIDs::getSupport);
+
+    if (getCrashReportsFolder())
+        commands.add (CommandIDs::openCrashReports);
 }
 
 void getProgramCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
@@ -14,9 +18,11 @@ void getProgramCommandInfo (juce::CommandID commandID, juce::ApplicationCommandI
         result.setInfo ("About", "Provides information about the app", "Help", 0);
     else if (commandID == CommandIDs::getSupport)
         result.setInfo ("Get Support", "Go to customer support web page in browser", "Help", 0);
+    else if (commandID == CommandIDs::openCrashReports)
+        result.setInfo ("Open crash reports folder", "Show the crash reports Windows keeps for this app", "Help", 0);
 }
 
-bool performProgramCommand (juce::CommandID commandID, const std::function<void (const juce::URL&)>& openWebPage)
+bool performProgramCommand (juce::CommandID commandID, const ProgramCommandActions& actions)
 {
     switch (commandID)
     {
@@ -24,10 +30,24 @@ bool performProgramCommand (juce::CommandID commandID, const std::function<void 
             return true;
 
         case CommandIDs::getSupport:
-            if (openWebPage)
-                openWebPage (juce::URL (supportPageAddress));
+            if (actions.openWebPage)
+                actions.openWebPage (juce::URL (supportPageAddress));
 
             return true;
+
+        case CommandIDs::openCrashReports:
+            if (const auto folder = getCrashReportsFolder())
+            {
+                // Windows makes it at the first crash; until then there is an empty one to show.
+                folder->createDirectory();
+
+                if (actions.openFolder)
+                    actions.openFolder (*folder);
+
+                return true;
+            }
+
+            return false;
 
         default:
             return false;

@@ -13,6 +13,11 @@ extern const juce::String applicationVersion;
 extern const juce::String companyName;
 extern const juce::String settingsFolderName;
 
+/** The folder, beside the settings folder under the user's local application data, where
+    Windows keeps the program's crash dumps (the installer registers it).
+*/
+extern const juce::String crashReportsFolderName;
+
 /** The MIDI output that the MIDI output list's "Virtual MIDI Output (to DAW)" row stands
     for; a literal too, for texts that are literals themselves.
 */

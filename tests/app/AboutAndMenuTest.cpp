@@ -1,5 +1,6 @@
 #include "app/AboutView.h"
 #include "app/CommandIDs.h"
+#include "app/CrashReportsFolder.h"
 #include "app/MenuBar.h"
 #include "app/ProgramCommands.h"
 #include "support/MessageThread.h"
@@ -69,12 +70,12 @@ namespace
         juce::ApplicationCommandTarget* getNextCommandTarget() override                  { return nullptr; }
         void getAllCommands (juce::Array<juce::CommandID>& c) override                   { getProgramCommands (c); }
         void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& i) override { getProgramCommandInfo (id, i); }
-        bool perform (const InvocationInfo& info) override                               { return performProgramCommand (info.commandID, open); }
+        bool perform (const InvocationInfo& info) override                               { return performProgramCommand (info.commandID, actions); }
 
-        std::function<void (const juce::URL&)> open;
+        ProgramCommandActions actions { {}, {} };
     };
 
-    TEST (MenuBar, HelpMenuHoldsAboutThenGetSupportWithoutShortcuts)
+    TEST (MenuBar, HelpMenuHoldsItsCommandsWithoutShortcuts)
     {
         juce::StringArray names, items, shortcuts;
 
@@ -101,8 +102,12 @@ namespace
         });
 
         EXPECT_EQ (names, juce::StringArray { "Help" });
+       #if JUCE_WINDOWS
+        EXPECT_EQ (items, (juce::StringArray { "About", "Get Support", "Open crash reports folder" }));
+       #else
         EXPECT_EQ (items, (juce::StringArray { "About", "Get Support" }));
-        EXPECT_EQ (shortcuts, (juce::StringArray { "", "" }));
+       #endif
+        EXPECT_EQ (shortcuts, juce::StringArray::fromTokens (juce::String::repeatedString (" ", items.size() - 1), " ", {}));
     }
 
     TEST (MenuBar, GetSupportOpensTheSupportPageAndAboutOpensTheDialog)
@@ -114,7 +119,7 @@ namespace
         {
             juce::ApplicationCommandManager commands;
             CommandTarget target;
-            target.open = [&] (const juce::URL& url) { opened.add (url.toString (false)); };
+            target.actions.openWebPage = [&] (const juce::URL& url) { opened.add (url.toString (false)); };
             commands.registerAllCommandsForTarget (&target);
             commands.setFirstCommandTarget (&target);
 
@@ -144,6 +149,28 @@ namespace
 
         EXPECT_EQ (opened, juce::StringArray { "https://www.kalvetrix.com/support" });
         EXPECT_EQ (aboutDialogs, 1);
-        EXPECT_FALSE (performProgramCommand (3, {}));
+        EXPECT_FALSE (performProgramCommand (99, {}));
+    }
+
+    // Where the installer tells Windows Error Reporting to keep the dumps
+    // (%LOCALAPPDATA%\Kalvetrix\Tessaline\Crash Reports), and only on Windows.
+    TEST (MenuBar, OpenCrashReportsMakesAndOpensTheFolderWindowsKeepsThemIn)
+    {
+        juce::File opened;
+        const ProgramCommandActions actions { {}, [&] (const juce::File& folder) { opened = folder; } };
+        const auto folder = getCrashReportsFolder();
+
+       #if JUCE_WINDOWS
+        ASSERT_TRUE (folder.has_value());
+        const auto localAppData = juce::File::getSpecialLocation (juce::File::windowsLocalAppData);
+        EXPECT_EQ (*folder, localAppData.getChildFile ("Kalvetrix").getChildFile ("Tessaline").getChildFile ("Crash Reports"));
+        EXPECT_TRUE (performProgramCommand (CommandIDs::openCrashReports, actions));
+        EXPECT_EQ (opened, *folder);
+        EXPECT_TRUE (folder->isDirectory());
+       #else
+        EXPECT_FALSE (folder.has_value());
+        EXPECT_FALSE (performProgramCommand (CommandIDs::openCrashReports, actions));
+        EXPECT_EQ (opened, juce::File());
+       #endif
     }
 }

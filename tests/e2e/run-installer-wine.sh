@@ -6,12 +6,17 @@
 #   2. this version installs silently over it, into the same folder, replacing the
 #      program; netsh is now a recording stand-in (tests/windows/FakeNetsh.cpp), which
 #      shows the rule the installer asks the firewall for;
+#      it registers the program's local crash dumps, and (with TESSALINE_TEST_SIGNING_CA
+#      set) the uninstaller it writes carries a signature that verifies;
 #   3. the installed program starts from Program Files, listens on UDP 9001 and answers a
 #      LAN session search from the peer's side of the veth pair; a stand-in PowerShell
 #      reports a Public network, and a screenshot shows the note in the instructions;
-#      the window is closed and the program saves its settings;
-#   4. the uninstaller runs silently: the program, the uninstaller, the folder, the
-#      shortcut, the "Apps & features" entry and the firewall rule go; the settings stay.
+#   4. the installer runs silently again while the program runs: the program is asked to
+#      quit, saves its settings and exits 0, its file is replaced, and it starts again;
+#   5. the uninstaller runs silently while the program runs: the program is asked to
+#      quit and exits 0 (it has nothing new to save, so the file stays as it was); the program, the uninstaller, the folder, the shortcut, the "Apps
+#      & features" entry, the crash-dump registration and the firewall rule go; the
+#      settings stay.
 #
 #   run-installer-wine.sh INSTALLER EARLIER_INSTALLER FAKE_NETSH FAKE_POWERSHELL \
 #                         CLOSE_WINDOW DISCOVERY_PROBE WINE_PREFIX OUTPUT_FOLDER
@@ -32,7 +37,30 @@ shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tessaline.l
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaline'
 netsh_log="$drive_c/windows/system32/netsh-calls.txt"
 
-registered() { wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub (/^ +/, ""); print }'; }
+dumps_key='HKLM\SOFTWARE\Microsoft\Windows\Windows Error Reporting\LocalDumps\Tessaline.exe'
+
+registry_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub (/^ +/, ""); print }'; }
+registered() { registry_value "$uninstall_key" "$1"; }
+
+# start_installed_program: starts the installed program with the stand-ins found first,
+# and waits until it listens.
+start_installed_program() {
+    (cd "$tools" && exec wine "C:\\Program Files\\Tessaline\\Tessaline.exe") >"$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_for_udp_port "$app_pid" 9001 30
+}
+
+# wait_for_exit SECONDS WHAT: the program must end with 0 within SECONDS.
+wait_for_exit() {
+    local status=""
+    for _ in $(seq $(($1 * 10))); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; status=$?; break; fi
+        sleep 0.1
+    done
+    [ -n "$status" ] || fail "$2: the program still runs after $1 s"
+    [ "$status" -eq 0 ] || fail "$2: the program exited with $status"
+    app_pid=""
+}
 
 echo "== an earlier version, with Wine's own netsh"
 start=$(date +%s%N)
@@ -50,7 +78,7 @@ export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;netsh.exe=n"
 wine "$(winepath -w "$installer")" /S || fail "the silent upgrade failed"
 cmp -s "$folder/Tessaline.exe" "$(dirname "$installer")/Tessaline.exe" || fail "the upgrade did not replace the program in place"
 version=$(registered DisplayVersion)
-[ "$version" = "$(basename "$installer" | sed 's/^Tessaline-\(.*\)-Setup\.exe$/\1/')" ] || fail "Apps & features shows version '$version' after the upgrade"
+[ "$version" = "$(basename "$installer" | sed 's/^Tessaline-\(.*\)-x64-Setup\.exe$/\1/')" ] || fail "Apps & features shows version '$version' after the upgrade"
 [ "$(registered Publisher)" = "Kalvetrix LLC" ] || fail "Apps & features names the publisher '$(registered Publisher)'"
 registered QuietUninstallString | grep -qF 'Uninstall.exe" /S' || fail "no quiet uninstall command"
 [ "$(find "$drive_c/Program Files" "$drive_c/Program Files (x86)" -name Tessaline.exe 2>/dev/null | wc -l)" = 1 ] \
@@ -60,6 +88,15 @@ grep -q 'advfirewall firewall delete rule name="Tessaline" dir=in' "$netsh_log" 
     || fail "the upgrade did not remove the earlier rule first"
 grep -qF 'advfirewall firewall add rule name="Tessaline" dir=in action=allow program="C:\Program Files\Tessaline\Tessaline.exe" protocol=UDP profile=private,domain enable=yes' "$netsh_log" \
     || fail "the installer did not add the program's inbound UDP rule for private and domain networks"
+[ "$(registry_value "$dumps_key" DumpFolder)" = '%LOCALAPPDATA%\Kalvetrix\Tessaline\Crash Reports' ] \
+    || fail "crash dumps go to '$(registry_value "$dumps_key" DumpFolder)'"
+[ "$(registry_value "$dumps_key" DumpType)" = 0x1 ] || fail "the crash dumps are not mini dumps"
+[ "$(registry_value "$dumps_key" DumpCount)" = 0x5 ] || fail "the crash dumps kept are not 5"
+if [ -n "${TESSALINE_TEST_SIGNING_CA:-}" ]; then
+    osslsigncode verify -CAfile "$TESSALINE_TEST_SIGNING_CA" -in "$folder/Uninstall.exe" >"$work/verify.log" 2>&1 \
+        || { cat "$work/verify.log"; fail "the installed uninstaller is not signed"; }
+    echo "signed: the installed Uninstall.exe"
+fi
 
 echo "== the installed program, on a Public network"
 tools="$work/tools"
@@ -68,10 +105,10 @@ cp "$fake_powershell" "$tools/PowerShell.exe"
 export FAKE_DIR="$(winepath -w "$tools/calls")"
 export FAKE_NETSH_OUT='    SSID                   : Studio Wi-Fi\r\n'
 export FAKE_FIREWALL_OUT='network\tPublic\tTrue\tStudio Wi-Fi\r\nrule\tTrue\tInbound\tAllow\tDomain, Private\tUDP\r\nend\r\n'
-# The stand-in PowerShell is found in the current folder, before Wine's own.
-(cd "$tools" && exec wine "C:\\Program Files\\Tessaline\\Tessaline.exe") >"$work/app.log" 2>&1 &
-app_pid=$!
-wait_for_udp_port "$app_pid" 9001 30
+# The stand-in PowerShell is found in the current folder, before Wine's own. The installed
+# file gets one byte more, so that the next step shows whether it was replaced.
+printf 'x' >>"$folder/Tessaline.exe"
+start_installed_program
 expect_lan_answer "$probe" 20 9001
 for _ in $(seq 100); do
     grep -rqs Get-NetConnectionProfile "$tools/calls" && break
@@ -80,12 +117,20 @@ done
 grep -rqs Get-NetConnectionProfile "$tools/calls" || fail "the program did not check the firewall"
 sleep 2
 import -window root "$out/tessaline-wine-public-network.png" || fail "no screenshot"
-close_and_wait "$app_pid" "$closer" 10
-app_pid=""
-settings=$(find "$drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)
-[ -n "$settings" ] || fail "the installed program saved no settings"
 
-echo "== uninstall"
+echo "== an upgrade while the program runs"
+settings_folder=$(find "$drive_c/users" -path '*/AppData/Roaming' | head -1)/Kalvetrix
+rm -f "$settings_folder/Tessaline.settings"
+start=$(date +%s%N)
+wine "$(winepath -w "$installer")" /S || fail "the silent upgrade over the running program failed"
+echo "silent upgrade over the running program: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+wait_for_exit 5 "the upgrade"
+settings="$settings_folder/Tessaline.settings"
+[ -f "$settings" ] || fail "the program asked to quit by the installer saved no settings"
+cmp -s "$folder/Tessaline.exe" "$(dirname "$installer")/Tessaline.exe" || fail "the upgrade did not replace the running program"
+start_installed_program
+
+echo "== uninstall while the program runs"
 : >"$netsh_log"
 wine "C:\\Program Files\\Tessaline\\Uninstall.exe" /S || fail "the silent uninstall failed to start"
 # The uninstaller runs from a copy of itself in %TEMP%, so it is waited for by its work.
@@ -95,8 +140,10 @@ for _ in $(seq 300); do
 done
 [ ! -e "$folder" ] || fail "the program's folder is still there: $(ls "$folder" | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
+wait_for_exit 5 "the uninstall"
 sleep 1
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the Apps & features entry is still there"
+wine reg query "$dumps_key" >/dev/null 2>&1 && fail "the crash-dump registration is still there"
 grep -q 'advfirewall firewall delete rule name="Tessaline" dir=in' "$netsh_log" || fail "the uninstaller left the firewall rule"
 [ -f "$settings" ] || fail "the uninstaller removed the user's settings"
 grep -q 'name="portNumber" val="9001"' "$settings" || fail "the settings changed"

@@ -150,7 +150,7 @@ namespace
 
     TEST (ExecutableResources, InstallerCarriesTheVersionTheMakerAndTheIcon)
     {
-        const auto installer = executable().getSiblingFile (juce::String ("Tessaline-") + TESSALINE_EXPECTED_VERSION + "-Setup.exe");
+        const auto installer = executable().getSiblingFile (juce::String ("Tessaline-") + TESSALINE_EXPECTED_VERSION + "-x64-Setup.exe");
         const auto path = installer.getFullPathName();
         ASSERT_TRUE (installer.existsAsFile()) << path;
 

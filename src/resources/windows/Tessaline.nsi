@@ -1,9 +1,13 @@
 ; The Windows installer: Tessaline.exe for all users under Program Files, a Start-menu
-; shortcut, an entry in "Apps & features", and an inbound firewall rule for the program.
-; Built by the Windows build (CMakeLists.txt), which passes the identity and the paths:
-;   makensis -DNAME=... -DVERSION=1.2.3 -DCOMPANY=... -DSUPPORT_PAGE=... -DEXE=... -DICON=... -DOUTFILE=...
+; shortcut, an entry in "Apps & features", an inbound firewall rule for the program, and
+; Windows Error Reporting's local crash dumps for it.
+; Built by the Windows build (cmake/TessalineWindowsPackaging.cmake), which passes the
+; identity and the paths:
+;   makensis -DNAME=... -DVERSION=1.2.3 -DCOMPANY=... -DSUPPORT_PAGE=... -DSETTINGS_FOLDER=... -DCRASH_REPORTS_FOLDER=...
+;            -DEXE=... -DICON=... -DSIGN_SCRIPT=... -DOUTFILE=...
 ; Silent: Setup.exe /S (and /D=folder to choose the folder); Uninstall.exe /S.
-; An install over an earlier one goes into the same folder and replaces it in place.
+; An install over an earlier one goes into the same folder and replaces it in place; a
+; running copy is asked to quit first, as closing its window does, so it saves its settings.
 
 Unicode true
 Target amd64-unicode
@@ -16,8 +20,18 @@ SetCompressor /SOLID lzma
 !include "LogicLib.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${NAME}"
+; Windows Error Reporting keeps a few mini dumps of the program's crashes in the user's
+; local application data (the program's Help menu opens the folder); nothing is uploaded.
+!define DUMPS_KEY "SOFTWARE\Microsoft\Windows\Windows Error Reporting\LocalDumps\${NAME}.exe"
+!define DUMPS_FOLDER "%LOCALAPPDATA%\${SETTINGS_FOLDER}\${NAME}\${CRASH_REPORTS_FOLDER}"
 ; One name for the rule, so an upgrade replaces it and the uninstaller finds it.
 !define FIREWALL_RULE "${NAME}"
+
+; The uninstaller is signed before it is packed, and the installer once it is written.
+!ifdef SIGN_SCRIPT
+    !uninstfinalize 'sh "${SIGN_SCRIPT}" "%1"'
+    !finalize 'sh "${SIGN_SCRIPT}" "%1"'
+!endif
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
@@ -49,6 +63,59 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COMPANY}"
     Pop $0
 !macroend
 
+; Asks every running copy of the installed program to quit the way closing its window
+; does (WM_CLOSE to its main window: it saves its settings and ends), and waits up to 10 s
+; for each. Only top-level windows of the framework's class family, titled with the
+; program's name and belonging to a process started from $INSTDIR\${NAME}.exe, are asked,
+; so an Explorer window showing the folder "${NAME}" is left alone.
+; $0 on return: how many copies are still running.
+!macro DefineCloseRunningProgram prefix
+Function ${prefix}CloseRunningProgram
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    Push $5
+    StrCpy $0 0
+    StrCpy $1 0   ; the window found last: the search goes on after it
+    ${Do}
+        FindWindow $1 "" "${NAME}" 0 $1
+        ${If} $1 == 0
+            ${Break}
+        ${EndIf}
+        System::Call 'user32::GetClassNameW(p r1, w .r2, i 256) i'
+        StrCpy $2 $2 5
+        ${If} $2 != "JUCE_"
+            ${Continue}
+        ${EndIf}
+        System::Call 'user32::GetWindowThreadProcessId(p r1, *i .r3) i'
+        ; SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION
+        System::Call 'kernel32::OpenProcess(i 0x00101000, i 0, i r3) p .r4'
+        ${If} $4 == 0
+            ${Continue}
+        ${EndIf}
+        System::Call 'kernel32::QueryFullProcessImageNameW(p r4, i 0, w .r2, *i 1024) i .r5'
+        ${If} $5 != 0
+        ${AndIf} $2 == "$INSTDIR\${NAME}.exe"
+            DetailPrint "Asking the running ${NAME} to quit"
+            System::Call 'user32::PostMessageW(p r1, i 0x0010, p 0, p 0) i'
+            System::Call 'kernel32::WaitForSingleObject(p r4, i 10000) i .r5'
+            ${If} $5 != 0
+                IntOp $0 $0 + 1
+            ${EndIf}
+        ${EndIf}
+        System::Call 'kernel32::CloseHandle(p r4) i'
+    ${Loop}
+    Pop $5
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+FunctionEnd
+!macroend
+!insertmacro DefineCloseRunningProgram ""
+!insertmacro DefineCloseRunningProgram "un."
+
 Function .onInit
     SetShellVarContext all
     SetRegView 64
@@ -61,6 +128,20 @@ FunctionEnd
 
 Section "Install"
     SetOutPath "$INSTDIR"
+
+    Call CloseRunningProgram
+    ${If} $0 != 0
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${NAME} is still running. Quit it, then click Retry.$\n$\nCancel replaces it anyway; the running copy keeps its old version until it ends." /SD IDCANCEL IDCANCEL +2
+        Call CloseRunningProgram
+    ${EndIf}
+    ${If} $0 != 0
+        ; A running program's file can be renamed, not replaced: the new one takes its
+        ; name, and the old one goes at the next restart.
+        Delete "$INSTDIR\${NAME}.exe.old"
+        Rename "$INSTDIR\${NAME}.exe" "$INSTDIR\${NAME}.exe.old"
+        Delete /REBOOTOK "$INSTDIR\${NAME}.exe.old"
+    ${EndIf}
+
     File "/oname=${NAME}.exe" "${EXE}"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
 
@@ -85,6 +166,10 @@ Section "Install"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${SUPPORT_PAGE}"
+    WriteRegExpandStr HKLM "${DUMPS_KEY}" "DumpFolder" "${DUMPS_FOLDER}"
+    WriteRegDWORD HKLM "${DUMPS_KEY}" "DumpCount" 5
+    WriteRegDWORD HKLM "${DUMPS_KEY}" "DumpType" 1
+
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -94,12 +179,15 @@ SectionEnd
 ; Removes what the installer put there and nothing else: the settings each user's copy
 ; wrote under %APPDATA% stay, so a reinstall finds them.
 Section "Uninstall"
+    Call un.CloseRunningProgram
     !insertmacro DeleteFirewallRule
 
     Delete "$SMPROGRAMS\${NAME}.lnk"
-    Delete "$INSTDIR\${NAME}.exe"
+    Delete /REBOOTOK "$INSTDIR\${NAME}.exe"
+    Delete "$INSTDIR\${NAME}.exe.old"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
 
+    DeleteRegKey HKLM "${DUMPS_KEY}"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

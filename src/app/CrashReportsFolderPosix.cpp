@@ -1,0 +1,6 @@
+#include "app/CrashReportsFolder.h"
+
+std::optional<juce::File> getCrashReportsFolder()
+{
+    return std::nullopt;
+}
