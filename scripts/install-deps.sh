@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Tessaline needs to build, run and be tested;
-# "scripts/install-deps.sh windows" adds what the Windows build and its tests need.
+# "scripts/install-deps.sh windows" adds what the Windows build and its tests need,
+# "scripts/install-deps.sh package" what the Debian package and its checks need.
 set -euo pipefail
 
 packages=(
@@ -21,6 +22,10 @@ if [ "${1:-}" = windows ]; then
         wine64 wine
         nsis openbox osslsigncode python3-yaml
     )
+fi
+
+if [ "${1:-}" = package ]; then
+    packages+=(dpkg-dev file desktop-file-utils appstream)
 fi
 
 missing=()

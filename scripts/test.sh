@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs the whole suite, then the
-# Windows build with its tests under Wine, the sanitizer builds and a short fuzzing run.
+# Debian package's round trip, the Windows build with its tests under Wine, the
+# sanitizer builds and a short fuzzing run.
 # TESSALINE_QUICK=1 stops after the first step.
 set -euo pipefail
 
@@ -17,6 +18,11 @@ scripts/build.sh build -DTESSALINE_BUILD_TESTS=ON -DTESSALINE_BUILD_BENCHMARKS=O
 if [ "${TESSALINE_QUICK:-0}" = 1 ]; then
     exit 0
 fi
+
+echo "== Debian package: from a Release build, installed, run end to end and purged"
+scripts/package-linux.sh
+tests/e2e/run-deb-package.sh "$(ls build-release/tessaline_*_amd64.deb | head -1)" \
+    build/tests/tessaline_close_window build/tests/tessaline_discovery_probe build/e2e-package
 
 echo "== Windows: cross-compiled, signed with a throwaway certificate, tested under Wine"
 certificate="$PWD/build-win/test-certificate"
