@@ -21,6 +21,7 @@ if [ "${1:-}" = windows ]; then
         libz-mingw-w64-dev dpkg-dev
         wine64 wine
         nsis openbox osslsigncode python3-yaml
+        softhsm2 libengine-pkcs11-openssl
     )
 fi
 

@@ -30,6 +30,7 @@ scripts/windows/make-test-certificate.sh "$certificate"
 TESSALINE_SIGN_PKCS12="$certificate/tessaline-test.p12" TESSALINE_SIGN_PASSWORD_FILE="$certificate/password" \
     scripts/build-windows.sh --target all
 tests/windows/check-signatures.sh build-win "$certificate/tessaline-test.pem"
+tests/windows/check-pkcs11-signing.sh build-win/Tessaline_artefacts/Release/Tessaline.exe
 tests/windows/check-winget-manifest.py build-win
 # Wine's sockets live in its wineserver, so the whole run gets a network namespace.
 status=0
