@@ -20,7 +20,7 @@ if [ "${1:-}" = windows ]; then
         g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
         libz-mingw-w64-dev dpkg-dev
         wine64 wine
-        nsis openbox osslsigncode python3-yaml
+        nsis openbox osslsigncode openssl python3-yaml
         softhsm2 libengine-pkcs11-openssl
     )
 fi
