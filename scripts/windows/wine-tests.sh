@@ -68,4 +68,5 @@ echo "== Windows executable under Wine, with a slow PowerShell"
 echo "== Windows installer under Wine"
 "$root/tests/e2e/run-installer-wine.sh" "$(ls "$build"/Tessaline_artefacts/Release/Tessaline-*-x64-Setup.exe | head -1)" \
     "$build/tests/Tessaline-0.9.0-x64-Setup.exe" "$build/tests/tessaline_fake_netsh.exe" \
-    "$build/tests/tessaline_fake_powershell.exe" "$closer" "$probe" "$WINEPREFIX" "$build/e2e"
+    "$build/tests/tessaline_fake_powershell.exe" "$closer" "$probe" "$WINEPREFIX" "$build/e2e" \
+    "$build/tests/tessaline_fake_hung_program.exe"

@@ -13,19 +13,23 @@
 #      reports a Public network, and a screenshot shows the note in the instructions;
 #   4. the installer runs silently again while the program runs: the program is asked to
 #      quit, saves its settings and exits 0, its file is replaced, and it starts again;
-#   5. the uninstaller runs silently while the program runs: the program is asked to
+#   5. the installer runs silently while a copy hangs (a window titled Tessaline that
+#      ignores close requests): it waits its 10 s, then moves the running file aside and
+#      installs, and leaves the hung copy running;
+#   6. the uninstaller runs silently while the program runs: the program is asked to
 #      quit and exits 0 (it has nothing new to save, so the file stays as it was); the program, the uninstaller, the folder, the shortcut, the "Apps
 #      & features" entry, the crash-dump registration and the firewall rule go; the
 #      settings stay.
 #
 #   run-installer-wine.sh INSTALLER EARLIER_INSTALLER FAKE_NETSH FAKE_POWERSHELL \
-#                         CLOSE_WINDOW DISCOVERY_PROBE WINE_PREFIX OUTPUT_FOLDER
+#                         CLOSE_WINDOW DISCOVERY_PROBE WINE_PREFIX OUTPUT_FOLDER FAKE_HUNG_PROGRAM
 #
 # Wine's firewall is a stub: whether Windows accepts the rule and then lets the headset
 # in is not shown here, only that the installer asks for it in netsh's own words.
 set -u
 
 installer="$1"; earlier="$2"; fake_netsh="$3"; fake_powershell="$4"; closer="$5"; probe="$6"; template="$7"; out="$8"
+fake_hung="$9"
 
 mkdir -p "$out"
 . "$(dirname "$0")/app-control.sh"
@@ -128,6 +132,26 @@ wait_for_exit 5 "the upgrade"
 settings="$settings_folder/Tessaline.settings"
 [ -f "$settings" ] || fail "the program asked to quit by the installer saved no settings"
 cmp -s "$folder/Tessaline.exe" "$(dirname "$installer")/Tessaline.exe" || fail "the upgrade did not replace the running program"
+
+echo "== an upgrade while a copy hangs"
+cp "$fake_hung" "$folder/Tessaline.exe"
+(exec wine "C:\\Program Files\\Tessaline\\Tessaline.exe") >"$work/hung.log" 2>&1 &
+hung_pid=$!
+for _ in $(seq 100); do
+    xdotool search --name '^Tessaline$' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool search --name '^Tessaline$' >/dev/null 2>&1 || fail "the hung copy shows no window"
+start=$(date +%s%N)
+wine "$(winepath -w "$installer")" /S || fail "the silent upgrade over a hung copy failed"
+waited=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "silent upgrade over a hung copy: $waited ms"
+[ "$waited" -ge 10000 ] || fail "the installer did not wait for the hung copy to quit ($waited ms)"
+cmp -s "$folder/Tessaline.exe" "$(dirname "$installer")/Tessaline.exe" || fail "the upgrade did not install over the hung copy"
+kill -0 "$hung_pid" 2>/dev/null || fail "the installer ended the hung copy"
+wine taskkill /f /im Tessaline.exe >/dev/null 2>&1
+wait "$hung_pid" 2>/dev/null
+
 start_installed_program
 
 echo "== uninstall while the program runs"
