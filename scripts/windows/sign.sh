@@ -44,11 +44,10 @@ options=(-h sha256)
 
 signed="$file.signed"
 rm -f "$signed"
-if ! osslsigncode sign "${credentials[@]}" "${options[@]}" -in "$file" -out "$signed" >"$file.sign.log" 2>&1; then
-    cat "$file.sign.log" >&2
-    rm -f "$signed" "$file.sign.log"
+if ! log=$(osslsigncode sign "${credentials[@]}" "${options[@]}" -in "$file" -out "$signed" 2>&1); then
+    echo "$log" >&2
+    rm -f "$signed"
     echo "signing $file failed" >&2
     exit 1
 fi
-rm -f "$file.sign.log"
 mv -f "$signed" "$file"

@@ -2,7 +2,6 @@
 
 #include "app/AboutView.h"
 #include "app/CommandIDs.h"
-#include "app/CrashReportsFolder.h"
 #include "ui/ColourSchemes.h"
 
 namespace kx
@@ -26,9 +25,9 @@ namespace kx
         {
             menu.addCommandItem (commandManager, CommandIDs::about);
             menu.addCommandItem (commandManager, CommandIDs::getSupport);
-
-            if (getCrashReportsFolder())
-                menu.addCommandItem (commandManager, CommandIDs::openCrashReports);
+            // Shown only where it is registered (getProgramCommands): an unregistered
+            // command adds no item.
+            menu.addCommandItem (commandManager, CommandIDs::openCrashReports);
         }
 
         return menu;

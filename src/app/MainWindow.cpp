@@ -34,7 +34,7 @@ Application::MainWindow::MainWindow (const juce::String& name,
     setResizable (true, false);
     setResizeLimits (400, 600, 400, 3000);
 
-    const auto state = application->getSettingsFile().getValue (SettingsKeys::windowState, {});
+    const auto state = settings.getValue (SettingsKeys::windowState, {});
 
     if (state.isNotEmpty())
         restoreWindowStateFromString (state);

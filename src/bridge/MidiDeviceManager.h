@@ -102,7 +102,6 @@ public:
 
         auto begin() const noexcept   { return outputs.begin(); }
         auto end() const noexcept     { return outputs.end(); }
-        size_t size() const noexcept  { return outputs.size(); }
 
     private:
         const juce::ScopedLock lock;

@@ -20,13 +20,16 @@ namespace
         return juce::String::fromUTF8 (data, size);
     }
 
-    /** The active access-point connection, if NetworkManager runs one; listingExitCode
-        is nmcli's (see listActiveWifiConnections).
+    /** The active access-point connection, if NetworkManager runs one; listingExitCode,
+        when given, gets nmcli's (see listActiveWifiConnections).
     */
-    bool findActiveHotspot (ActiveWifiConnection& hotspot, int& listingExitCode)
+    bool findActiveHotspot (ActiveWifiConnection& hotspot, int* listingExitCode = nullptr)
     {
         juce::Array<ActiveWifiConnection> connections;
-        listingExitCode = listActiveWifiConnections (connections);
+        const auto exitCode = listActiveWifiConnections (connections);
+
+        if (listingExitCode != nullptr)
+            *listingExitCode = exitCode;
 
         if (const auto* running = findWifiConnection (connections, true))
         {
@@ -61,8 +64,7 @@ bool isMobileHotspotOn (HotspotBackend backend)
     }
 
     ActiveWifiConnection hotspot;
-    int listing = 0;
-    return findActiveHotspot (hotspot, listing);
+    return findActiveHotspot (hotspot);
 }
 
 HotspotRefusal readTetheringResult (const juce::String& output)
@@ -123,7 +125,7 @@ HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend)
     ActiveWifiConnection hotspot;
     int listing = 0;
 
-    if (findActiveHotspot (hotspot, listing))
+    if (findActiveHotspot (hotspot, &listing))
         return fromNmcliExitCode (runCommand ({ "nmcli", "connection", "down", "id", hotspot.name }, toolChangeTimeoutMs).exitCode);
 
     if (listing == 0)
@@ -150,6 +152,5 @@ juce::String getMobileHotspotSsid (HotspotBackend backend)
     }
 
     ActiveWifiConnection hotspot;
-    int listing = 0;
-    return findActiveHotspot (hotspot, listing) ? hotspot.ssid : juce::String();
+    return findActiveHotspot (hotspot) ? hotspot.ssid : juce::String();
 }

@@ -83,21 +83,27 @@ wait_for_udp_port() {
 # within SECONDS. Prints how long it took. With several copies running, the window is
 # the one PID owns (Wine's windows are found by their title alone).
 close_and_wait() {
-    local pid="$1" closer="$2" seconds="$3" window closed_at status=""
+    local pid="$1" closer="$2" seconds="$3" window closed_at
     window=$(xdotool search --all --pid "$pid" --name '^Tessaline$' 2>/dev/null | head -1)
     [ -n "$window" ] || window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
     [ -n "$window" ] || fail "no window titled Tessaline"
 
     closed_at=$(date +%s%N)
     "$closer" "$window" || fail "could not ask the window to close"
+    wait_for_exit "$pid" "$seconds" "the close request"
+    echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
+}
 
+# wait_for_exit PID SECONDS WHAT: fails unless PID, a child of this shell, ends with exit
+# code 0 within SECONDS of the call (WHAT names what asked it to end).
+wait_for_exit() {
+    local pid="$1" seconds="$2" what="$3" status=""
     for _ in $(seq $((seconds * 20))); do
         if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
         sleep 0.05
     done
-    [ -n "$status" ] || fail "the program did not quit within $seconds s of the close request"
-    [ "$status" -eq 0 ] || fail "the program exited with $status"
-    echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
+    [ -n "$status" ] || fail "$what: the program did not quit within $seconds s"
+    [ "$status" -eq 0 ] || fail "$what: the program exited with $status"
 }
 
 # close_timed PID WINDOW CLOSE_WINDOW LIMIT_MS WHAT: asks the window to close as a window

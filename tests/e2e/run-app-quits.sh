@@ -20,16 +20,6 @@ begin_app_run "$closer"
 
 settings="$HOME/Kalvetrix/Tessaline.settings"
 
-# wait_up_to_5s PID: sets status to PID's exit status once it has ended, or to nothing if
-# it still runs 5 s later (no subshell: only this shell can wait for its child).
-wait_up_to_5s() {
-    status=""
-    for _ in $(seq 100); do
-        if ! kill -0 "$1" 2>/dev/null; then wait "$1"; status=$?; return; fi
-        sleep 0.05
-    done
-}
-
 for signal in TERM INT HUP; do
     rm -f "$settings"
     "$app" >"$work/app.log" 2>&1 &
@@ -38,9 +28,7 @@ for signal in TERM INT HUP; do
 
     sent_at=$(date +%s%N)
     kill -s "$signal" "$app_pid"
-    wait_up_to_5s "$app_pid"
-    [ -n "$status" ] || fail "SIG$signal: the program did not quit within 5 s"
-    [ "$status" -eq 0 ] || fail "SIG$signal: the program exited with $status"
+    wait_for_exit "$app_pid" 5 "SIG$signal"
     app_pid=""
     echo "SIG$signal to exit: $(( ($(date +%s%N) - sent_at) / 1000000 )) ms"
     grep -q 'name="portNumber" val="9001"' "$settings" 2>/dev/null || fail "SIG$signal: the settings were not saved"
@@ -58,10 +46,8 @@ for pair in "TERM HUP 0" "TERM TERM 0.05" "TERM HUP 0.02" "INT TERM 0.01"; do
         kill -s "$first" "$app_pid"
         sleep "$gap"
         kill -s "$second" "$app_pid" 2>/dev/null
-        wait_up_to_5s "$app_pid"
         what="SIG$first, then SIG$second after $gap s (round $round)"
-        [ -n "$status" ] || fail "$what: the program did not quit within 5 s"
-        [ "$status" -eq 0 ] || fail "$what: the program exited with $status"
+        wait_for_exit "$app_pid" 5 "$what"
         app_pid=""
         grep -q 'name="portNumber" val="9001"' "$settings" 2>/dev/null || fail "$what: the settings were not saved"
         ls "$HOME/Kalvetrix" | grep -q '_temp' && fail "$what: a temporary file was left: $(ls "$HOME/Kalvetrix")"
@@ -94,8 +80,7 @@ for kind in fifo zero; do
     app_pid=$!
     wait_for_udp_port "$app_pid" 9001 10 >/dev/null
     kill -s TERM "$app_pid"
-    wait_up_to_5s "$app_pid"
-    [ "$status" = 0 ] || fail "settings path is a $kind: the program did not quit cleanly (status '$status')"
+    wait_for_exit "$app_pid" 5 "settings path is a $kind"
     app_pid=""
     [ -f "$settings" ] && [ ! -L "$settings" ] || fail "settings path is a $kind: no ordinary settings file was written"
     [ -e "$settings.unreadable" ] || [ -L "$settings.unreadable" ] || fail "settings path is a $kind: it was not moved aside"

@@ -54,17 +54,6 @@ start_installed_program() {
     wait_for_udp_port "$app_pid" 9001 30
 }
 
-# wait_for_exit SECONDS WHAT: the program must end with 0 within SECONDS.
-wait_for_exit() {
-    local status=""
-    for _ in $(seq $(($1 * 10))); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; status=$?; break; fi
-        sleep 0.1
-    done
-    [ -n "$status" ] || fail "$2: the program still runs after $1 s"
-    [ "$status" -eq 0 ] || fail "$2: the program exited with $status"
-    app_pid=""
-}
 
 echo "== an earlier version, with Wine's own netsh"
 start=$(date +%s%N)
@@ -128,7 +117,8 @@ rm -f "$settings_folder/Tessaline.settings"
 start=$(date +%s%N)
 wine "$(winepath -w "$installer")" /S || fail "the silent upgrade over the running program failed"
 echo "silent upgrade over the running program: $(( ($(date +%s%N) - start) / 1000000 )) ms"
-wait_for_exit 5 "the upgrade"
+wait_for_exit "$app_pid" 5 "the upgrade"
+app_pid=""
 settings="$settings_folder/Tessaline.settings"
 [ -f "$settings" ] || fail "the program asked to quit by the installer saved no settings"
 cmp -s "$folder/Tessaline.exe" "$(dirname "$installer")/Tessaline.exe" || fail "the upgrade did not replace the running program"
@@ -164,7 +154,8 @@ for _ in $(seq 300); do
 done
 [ ! -e "$folder" ] || fail "the program's folder is still there: $(ls "$folder" | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
-wait_for_exit 5 "the uninstall"
+wait_for_exit "$app_pid" 5 "the uninstall"
+app_pid=""
 sleep 1
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the Apps & features entry is still there"
 wine reg query "$dumps_key" >/dev/null 2>&1 && fail "the crash-dump registration is still there"
