@@ -100,7 +100,7 @@ for stored in "0 0 400 3000" "-3000 -2000 400 650" "5000 300 400 650"; do
     [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] \
         || fail "stored window '$stored': opened at $X,$Y size ${WIDTH}x$HEIGHT, not on the 1024x768 screen"
     kill -s TERM "$app_pid"
-    wait_up_to_5s "$app_pid"
+    wait_for_exit "$app_pid" 5 "stored window '$stored'"
     app_pid=""
     echo "stored window '$stored': opened on the screen at $X,$Y, ${WIDTH}x$HEIGHT"
 done
