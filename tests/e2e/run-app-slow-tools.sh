@@ -128,7 +128,18 @@ command -v xsettingsd >/dev/null || fail "xsettingsd is missing (scripts/install
 printf 'Net/ThemeName "Adwaita"\n' > "$work/xsettings"
 xsettingsd -c "$work/xsettings" >/dev/null 2>&1 &
 extra_pids+=($!)
-sleep 0.3
+# The framework looks for the settings manager once, when the program opens the display:
+# a program started before xsettingsd has published its settings would never hear of the
+# switch. So the run waits for the manager's window to carry them.
+xsettings_ready() {
+    local window
+    for window in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
+        xprop -id "$window" _XSETTINGS_SETTINGS 2>/dev/null | grep -q ' = ' && return 0
+    done
+    return 1
+}
+for _ in $(seq 100); do xsettings_ready && break; sleep 0.05; done
+xsettings_ready || fail "xsettingsd published no settings within 5 s"
 start_app "slow nmcli"
 wait_until_hotspot_read
 runs=$(nmcli_runs)
