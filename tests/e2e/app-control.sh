@@ -80,12 +80,21 @@ wait_for_udp_port() {
 
 # close_and_wait PID CLOSE_WINDOW SECONDS: asks the window titled Tessaline to close, as
 # a window manager does (WM_DELETE_WINDOW), and fails unless PID then exits with 0
-# within SECONDS. Prints how long it took. With several copies running, the window is
-# the one PID owns (Wine's windows are found by their title alone).
+# within SECONDS. Prints how long it took. The window is the one PID owns, waited for up
+# to 10 s: a copy can listen before its window exists, and another copy's window must
+# never be taken for it. Under Wine, PID is the launcher, so the window is found by its
+# title alone.
 close_and_wait() {
-    local pid="$1" closer="$2" seconds="$3" window closed_at
-    window=$(xdotool search --all --pid "$pid" --name '^Tessaline$' 2>/dev/null | head -1)
-    [ -n "$window" ] || window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
+    local pid="$1" closer="$2" seconds="$3" window="" closed_at
+    if [ -n "${WINEPREFIX:-}" ]; then
+        window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
+    else
+        for _ in $(seq 200); do
+            window=$(xdotool search --all --pid "$pid" --name '^Tessaline$' 2>/dev/null | head -1)
+            [ -n "$window" ] && break
+            sleep 0.05
+        done
+    fi
     [ -n "$window" ] || fail "no window titled Tessaline"
 
     closed_at=$(date +%s%N)
