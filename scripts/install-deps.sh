@@ -9,7 +9,7 @@ packages=(
     juce-modules-source
     googletest libgtest-dev libbenchmark-dev
     liblo-tools liblo-dev
-    xvfb x11-utils xdotool imagemagick xsettingsd
+    xvfb x11-utils xdotool imagemagick xsettingsd openbox
     iproute2 util-linux
 )
 
@@ -20,7 +20,7 @@ if [ "${1:-}" = windows ]; then
         g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
         libz-mingw-w64-dev dpkg-dev
         wine64 wine
-        nsis openbox osslsigncode openssl python3-yaml
+        nsis osslsigncode openssl python3-yaml
         softhsm2 libengine-pkcs11-openssl
     )
 fi

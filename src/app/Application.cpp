@@ -14,8 +14,9 @@
 Application::Application() = default;
 
 // Members go in reverse order of declaration: the settings file first (saving anything
-// still unsaved), then the command manager. shutdown has already destroyed the window,
-// the watchers and the repaint pump, so their pointers are empty by then.
+// still unsaved), then the command manager, and the claim to be the running copy last,
+// so a start that follows reads what this one saved. shutdown has already destroyed the
+// window, the watchers and the repaint pump, so their pointers are empty by then.
 Application::~Application() = default;
 
 const juce::String Application::getApplicationName()    { return applicationName; }
@@ -150,8 +151,52 @@ bool Application::isLoadableSettingsFile (const juce::File& settingsFile)
         && SettingsFileCheck::isLoadable (content.getData(), content.getSize());
 }
 
+bool Application::moreThanOneInstanceAllowed()
+{
+    return ! InstanceHandOff::frameworkHandsOver();
+}
+
+void Application::anotherInstanceStarted (const juce::String&)
+{
+    if (mainWindow != nullptr)
+        mainWindow->bringToFront();
+}
+
+bool Application::claimFirstInstance()
+{
+    const auto settingsFolder = createSettingsFileOptions (getApplicationName()).getDefaultFile().getParentDirectory();
+    instanceHandOff = std::make_unique<InstanceHandOff> (InstanceHandOff::chooseFolder (settingsFolder));
+
+    const auto claim = instanceHandOff->claim ([] (const juce::String& commandLine)
+    {
+        juce::MessageManager::callAsync ([commandLine]
+        {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->anotherInstanceStarted (commandLine);
+        });
+    });
+
+    if (claim != InstanceHandOff::Claim::taken)
+        return true;
+
+    if (! instanceHandOff->handOver (getCommandLineParameters(), handOverTimeoutMs))
+    {
+        std::fputs ((getApplicationName() + " is already running, but it did not answer.\n").toRawUTF8(), stderr);
+        setApplicationReturnValue (1);
+    }
+
+    return false;
+}
+
 void Application::initialise (const juce::String&)
 {
+    // A later start only hands over: it binds nothing and touches no settings.
+    if (! claimFirstInstance())
+    {
+        quit();
+        return;
+    }
+
     // Without a display there is no window to show: said plainly, with nothing bound
     // and no settings touched.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DisplayLossWatcher.h"
+#include "app/InstanceHandOff.h"
 #include "app/QuitSignalWatcher.h"
 #include "app/SettingsFile.h"
 #include "app/WineRepaintPump.h"
@@ -22,6 +23,17 @@ public:
     const juce::String getApplicationVersion() override;
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
+
+    /** False where the framework keeps the program to one copy (Windows); elsewhere
+        InstanceHandOff does, in initialise.
+    */
+    bool moreThanOneInstanceAllowed() override;
+
+    /** A later start handed over to this copy: the window comes to the front. */
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    /** How long a later start waits for the first copy to take its hand-over. */
+    static constexpr int handOverTimeoutMs = 1500;
 
     /** The settings file's options: where it lives and how it is written. */
     static juce::PropertiesFile::Options createSettingsFileOptions (const juce::String& baseName);
@@ -76,6 +88,10 @@ public:
     SettingsFile& getSettingsFile() const   { return *properties; }
 
 private:
+    /** False when another copy runs: this one handed over (or could not) and is quitting. */
+    bool claimFirstInstance();
+
+    std::unique_ptr<InstanceHandOff> instanceHandOff;
     std::unique_ptr<WineRepaintPump> wineRepaintPump;
     std::unique_ptr<QuitSignalWatcher> quitSignalWatcher;
     std::unique_ptr<MainWindow> mainWindow;

@@ -75,6 +75,16 @@ void Application::MainWindow::saveSettingsWithoutDisplay()
         content->saveSettings();
 }
 
+void Application::MainWindow::bringToFront()
+{
+    setVisible (true);
+
+    if (isMinimised())
+        setMinimised (false);
+
+    toFront (true);
+}
+
 void Application::MainWindow::closeButtonPressed()
 {
     application->systemRequestedQuit();

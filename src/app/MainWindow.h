@@ -22,6 +22,9 @@ public:
     */
     void saveSettingsWithoutDisplay();
 
+    /** Shows the window, restored if minimised, in front of the others. */
+    void bringToFront();
+
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;

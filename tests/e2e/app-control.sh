@@ -11,7 +11,11 @@ begin_app_run() {
     require_test_netns
     work=$(mktemp -d)
     export HOME="$work/home"
+    # The claim to be the one running copy lives in the user's runtime folder: each run
+    # has its own, so runs side by side never hand over to each other.
+    export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p "$HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
     app_pid=""
     extra_pids=()
     trap end_app_run EXIT
