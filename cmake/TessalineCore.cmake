@@ -7,6 +7,7 @@ set(TESSALINE_JUCE_MODULES
     juce::juce_data_structures
     juce::juce_graphics
     juce::juce_gui_basics
+    juce::juce_gui_extra
     juce::juce_audio_basics
     juce::juce_audio_devices
     juce::juce_osc)

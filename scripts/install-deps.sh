@@ -9,7 +9,7 @@ packages=(
     juce-modules-source
     googletest libgtest-dev libbenchmark-dev
     liblo-tools liblo-dev
-    xvfb x11-utils xdotool imagemagick xsettingsd openbox
+    xvfb x11-utils xdotool imagemagick xsettingsd openbox trayer
     iproute2 util-linux
 )
 

@@ -6,6 +6,8 @@
 #include "app/SettingsFileAccess.h"
 #include "common/Constants.h"
 #include "common/SettingsFileCheck.h"
+#include "ui/SystemTray.h"
+#include "ui/TrayIcon.h"
 
 #include <cstdio>
 #include <limits>
@@ -162,6 +164,23 @@ void Application::anotherInstanceStarted (const juce::String&)
         mainWindow->bringToFront();
 }
 
+void Application::mainWindowCloseRequested()
+{
+    if (trayIcon == nullptr || ! isSystemTrayAvailable())
+    {
+        systemRequestedQuit();
+        return;
+    }
+
+    mainWindow->hide();
+
+    if (! properties->getBoolValue (SettingsKeys::trayNoticeShown, false))
+    {
+        properties->setValue (SettingsKeys::trayNoticeShown, true);
+        trayIcon->showStillRunningNotice();
+    }
+}
+
 bool Application::claimFirstInstance()
 {
     const auto settingsFolder = createSettingsFileOptions (getApplicationName()).getDefaultFile().getParentDirectory();
@@ -222,6 +241,10 @@ void Application::initialise (const juce::String&)
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager);
 
+    if (auto* content = dynamic_cast<MainComponent*> (mainWindow->getContentComponent()); content != nullptr && isSystemTrayAvailable())
+        trayIcon = std::make_unique<TrayIcon> (*content, TrayIcon::Actions { [this] { mainWindow->bringToFront(); },
+                                                                              [this] { systemRequestedQuit(); } });
+
     displayLossWatcher = std::make_unique<DisplayLossWatcher> ([this]
     {
         const PreservedFileMode keepMode (properties->getFile());
@@ -245,6 +268,7 @@ void Application::shutdown()
     // once, when they are all in.
     const PreservedFileMode keepMode (properties->getFile());
     const SettingsFile::SaveTogether once (*properties);
+    trayIcon = nullptr;
     mainWindow = nullptr;
     wineRepaintPump = nullptr;
 }

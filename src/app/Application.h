@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class TrayIcon;
+
 /** The program's one application object: opens the settings file, creates the command
     manager and the main window, and tears them down in a fixed order at quit.
 */
@@ -31,6 +33,11 @@ public:
 
     /** A later start handed over to this copy: the window comes to the front. */
     void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    /** The window's close button: hides the window to the tray icon where the desktop
+        shows one (telling the user so the first time), otherwise quits.
+    */
+    void mainWindowCloseRequested();
 
     /** How long a later start waits for the first copy to take its hand-over. */
     static constexpr int handOverTimeoutMs = 1500;
@@ -95,6 +102,7 @@ private:
     std::unique_ptr<WineRepaintPump> wineRepaintPump;
     std::unique_ptr<QuitSignalWatcher> quitSignalWatcher;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<TrayIcon> trayIcon;
     std::unique_ptr<DisplayLossWatcher> displayLossWatcher;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<SettingsFile> properties;

@@ -77,6 +77,9 @@ void Application::MainWindow::saveSettingsWithoutDisplay()
 
 void Application::MainWindow::bringToFront()
 {
+    if (! isOnDesktop())
+        addToDesktop();
+
     setVisible (true);
 
     if (isMinimised())
@@ -85,9 +88,15 @@ void Application::MainWindow::bringToFront()
     toFront (true);
 }
 
+void Application::MainWindow::hide()
+{
+    setVisible (false);
+    removeFromDesktop();
+}
+
 void Application::MainWindow::closeButtonPressed()
 {
-    application->systemRequestedQuit();
+    application->mainWindowCloseRequested();
 }
 
 juce::ApplicationCommandTarget* Application::MainWindow::getNextCommandTarget()

@@ -4,7 +4,8 @@
 #include "app/ProgramCommands.h"
 
 /** The one top-level window: narrow, tall and resizable in height only. It remembers its
-    place in the settings file, performs the program's commands, and closing it quits.
+    place in the settings file and performs the program's commands; closing it hides it
+    where the tray icon can bring it back, or quits where there is none.
 */
 class Application::MainWindow : public juce::DocumentWindow,
                                 public juce::ApplicationCommandTarget
@@ -22,8 +23,14 @@ public:
     */
     void saveSettingsWithoutDisplay();
 
-    /** Shows the window, restored if minimised, in front of the others. */
+    /** Shows the window, restored if minimised or hidden, in front of the others. */
     void bringToFront();
+
+    /** Takes the window off the screen with its native window destroyed, so nothing of
+        it runs while nobody looks (the framework repaints a native window's content at
+        the display's rate for as long as it exists). Its content keeps running.
+    */
+    void hide();
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;

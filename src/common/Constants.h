@@ -41,6 +41,8 @@ namespace SettingsKeys
     constexpr const char* connectionSettingsVisible = "connectionSettingsVisible";
     /** The main window's position and size. */
     constexpr const char* windowState = "windowState";
+    /** Whether the user was told that closing the window leaves the bridge running. */
+    constexpr const char* trayNoticeShown = "trayNoticeShown";
 }
 
 /** The maker's customer-support web page ("Get Support", and the hotspot failure box). */

@@ -168,3 +168,64 @@ expect_lan_answer() {
     [ "$address" = 10.200.0.1 ] || fail "the answer names $address, not the program's address on the LAN, 10.200.0.1"
     [ "${answer##* }" = "$port" ] || fail "the answer advertises ${answer##* }, not $port"
 }
+
+# start_window_manager: starts openbox on the run's display and returns once it manages
+# it; it ends with the display.
+start_window_manager() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    for _ in $(seq 100); do
+        xprop -root _OB_VERSION 2>/dev/null | grep -q '=' && return 0
+        sleep 0.05
+    done
+    fail "the window manager did not start"
+}
+
+# cover_window WINDOW: opens a window of another program at WINDOW's place, above it, and
+# prints its id once it shows; it ends with the display.
+cover_window() {
+    local X Y WIDTH HEIGHT SCREEN cover=""
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xmessage -name tessaline-cover -geometry "400x400+$X+$Y" "another program" >/dev/null 2>&1 &
+    for _ in $(seq 100); do
+        cover=$(xdotool search --onlyvisible --classname '^tessaline-cover$' 2>/dev/null | head -1)
+        [ -n "$cover" ] && { echo "$cover"; return 0; }
+        sleep 0.05
+    done
+    echo "FAILED: the covering window did not appear"
+    return 1
+}
+
+# top_level_of WINDOW: the child of the root window that holds WINDOW (a window manager's
+# frame, or WINDOW itself), as 0x... like xwininfo prints it.
+top_level_of() {
+    local id root parent
+    id=$(printf '0x%x' "$1")
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    while :; do
+        parent=$(xwininfo -id "$id" -tree | awk '/Parent window id:/ { print $4 }')
+        [ "$parent" = "$root" ] && { echo "$id"; return; }
+        id="$parent"
+    done
+}
+
+# is_above UPPER LOWER: whether top-level window UPPER is stacked above LOWER.
+is_above() {
+    local n=0 upper_at="" lower_at="" id
+    # xwininfo lists the root's children topmost first.
+    for id in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+        n=$((n + 1))
+        [ "$id" = "$1" ] && upper_at=$n
+        [ "$id" = "$2" ] && lower_at=$n
+    done
+    [ -n "$upper_at" ] && [ -n "$lower_at" ] && [ "$upper_at" -lt "$lower_at" ]
+}
+
+# wait_until_above UPPER LOWER SECONDS WHAT: fails unless top-level window UPPER (WHAT)
+# comes above LOWER within SECONDS.
+wait_until_above() {
+    for _ in $(seq $(($3 * 20))); do
+        is_above "$1" "$2" && { echo "$4 came to the front"; return 0; }
+        sleep 0.05
+    done
+    fail "$4 did not come to the front"
+}

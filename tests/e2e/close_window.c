@@ -1,6 +1,9 @@
 /* Asks a top-level window to close the way a window manager does: a WM_PROTOCOLS
    client message carrying WM_DELETE_WINDOW. Also creates those two atoms when run
-   with --create-atoms, since a bare X server has no window manager to create them.
+   with --create-atoms, since a bare X server has no window manager to create them,
+   with WM_STATE and _NET_WM_USER_TIME, which every desktop's window manager and
+   toolkits create: the framework reads those properties of a window it places or
+   raises, and an X error ends the program if the atom does not exist.
 
    close_window --create-atoms
    close_window WINDOW_ID */
@@ -28,6 +31,8 @@ int main (int argc, char** argv)
 
     Atom protocols = XInternAtom (display, "WM_PROTOCOLS", False);
     Atom deleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
+    XInternAtom (display, "WM_STATE", False);
+    XInternAtom (display, "_NET_WM_USER_TIME", False);
 
     if (strcmp (argv[1], "--create-atoms") != 0)
     {

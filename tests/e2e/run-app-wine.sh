@@ -5,8 +5,11 @@
 # checks that the window changed (its message log repainted), searches for it from the
 # peer's side as the headset does (the answer must be broadcast to the subnet: Windows
 # does not take 0.0.0.0 for this host, and neither does a peer on another machine),
+# starts it a second time (that start must hand over to the first and end within 2 s
+# with code 0, the first's window coming to the front of a window that covered it),
 # closes the window the way a window manager does and checks that it quit with exit
-# code 0 and saved its settings under %APPDATA%.
+# code 0 and saved its settings under %APPDATA%. A window manager runs, as on any
+# Windows desktop: bringing a window to the front is a request to it.
 #
 #   run-app-wine.sh TESSALINE_EXE CLOSE_WINDOW DISCOVERY_PROBE WINE_PREFIX OUTPUT_FOLDER
 #
@@ -19,6 +22,7 @@ exe="$1"; closer="$2"; probe="$3"; template="$4"; out="$5"
 mkdir -p "$out"
 . "$(dirname "$0")/app-control.sh"
 begin_wine_run "$template" "$closer"
+start_window_manager
 
 # Wine's own start-up (its services, the prefix) is part of the time printed.
 wine "$exe" >"$work/app.log" 2>&1 &
@@ -39,6 +43,24 @@ echo "pixels changed by the messages: $changed"
 [ "${changed%%.*}" -gt 500 ] 2>/dev/null || fail "the window did not repaint after the messages arrived"
 
 expect_lan_answer "$probe" 20 9001
+
+window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
+[ -n "$window" ] || fail "no window titled Tessaline"
+cover=$(cover_window "$window") || exit 1
+app_top=$(top_level_of "$window"); cover_top=$(top_level_of "$cover")
+is_above "$cover_top" "$app_top" || fail "the covering window is not above the program's to begin with"
+# Wine's sockets are its server's, so the ports themselves are compared, not their holders.
+ports_before=$(ss -Huln | awk '{ print $4 }' | sort | tr '\n' ' ')
+settings_before=$(find "$WINEPREFIX/drive_c/users" -name 'Tessaline.settings' -exec stat -c '%i %y' {} +)
+
+started=$(date +%s%N)
+wine "$exe" >"$work/second.log" 2>&1 & second=$!
+wait_for_exit "$second" 2 "the second start"
+echo "second start to exit: $(( ($(date +%s%N) - started) / 1000000 )) ms"
+wait_until_above "$app_top" "$cover_top" 2 "the first copy's window"
+[ "$(find "$WINEPREFIX/drive_c/users" -name 'Tessaline.settings' -exec stat -c '%i %y' {} +)" = "$settings_before" ] \
+    || fail "the second start wrote the settings file"
+[ "$(ss -Huln | awk '{ print $4 }' | sort | tr '\n' ' ')" = "$ports_before" ] || fail "the second start changed the ports listened on"
 
 close_and_wait "$app_pid" "$closer" 10
 app_pid=""

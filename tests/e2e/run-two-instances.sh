@@ -13,12 +13,7 @@ app="$1"; closer="$2"
 begin_app_run "$closer"
 
 # A window manager: bringing a window to the front is a request to it (_NET_ACTIVE_WINDOW).
-openbox --sm-disable >/dev/null 2>&1 & extra_pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _OB_VERSION 2>/dev/null | grep -q '=' && break
-    sleep 0.05
-done
-xprop -root _OB_VERSION 2>/dev/null | grep -q '=' || fail "the window manager did not start"
+start_window_manager
 
 "$app" >"$work/app.log" 2>&1 & app_pid=$!
 port=$(wait_for_own_port "$app_pid") || exit 1
@@ -33,39 +28,8 @@ done
 [ -n "$window" ] || fail "the first copy shows no window"
 
 # A window of another program over it, as a DAW would be.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xmessage -geometry "400x400+$X+$Y" "another program" 2>/dev/null & extra_pids+=($!)
-cover=""
-for _ in $(seq 100); do
-    cover=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -1)
-    [ -n "$cover" ] && break
-    sleep 0.05
-done
-[ -n "$cover" ] || fail "the covering window did not appear"
-
-# stacking_order: the top-level windows as the X server stacks them, topmost first.
-stacking_order() {
-    xwininfo -root -children | awk '/^ +0x/ { print $1 }'
-}
-is_above() {   # is_above UPPER LOWER: by X window ids in decimal
-    local upper lower n=0 id
-    upper=$(printf '0x%x' "$1"); lower=$(printf '0x%x' "$2")
-    for id in $(stacking_order); do
-        n=$((n + 1))
-        [ "$id" = "$upper" ] && upper_at=$n
-        [ "$id" = "$lower" ] && lower_at=$n
-    done
-    [ -n "${upper_at:-}" ] && [ -n "${lower_at:-}" ] && [ "$upper_at" -lt "$lower_at" ]
-}
-frame_of() {   # the top-level window that holds the given one
-    local id="$1" parent
-    while :; do
-        parent=$(xwininfo -id "$id" -tree | awk '/Parent window id:/ { print $4 }')
-        [ "$parent" = "$(xwininfo -root | awk '/Window id:/ { print $4 }')" ] && { echo "$id"; return; }
-        id="$parent"
-    done
-}
-app_top=$(( $(frame_of "$window") )); cover_top=$(( $(frame_of "$cover") ))
+cover=$(cover_window "$window") || exit 1
+app_top=$(top_level_of "$window"); cover_top=$(top_level_of "$cover")
 is_above "$cover_top" "$app_top" || fail "the covering window is not above the program's to begin with"
 
 settings="$HOME/Kalvetrix/Tessaline.settings"
@@ -82,12 +46,7 @@ holders=$(ss -Hulnp | grep -o 'pid=[0-9]*' | sort -u | tr '\n' ' ')
 [ "$holders" = "pid=$app_pid " ] || fail "UDP ports are held by $holders, not only by the first copy ($app_pid)"
 [ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the first copy no longer listens on 9001"
 
-for _ in $(seq 40); do
-    is_above "$app_top" "$cover_top" && break
-    sleep 0.05
-done
-is_above "$app_top" "$cover_top" || fail "the first copy's window did not come to the front"
-echo "the first copy's window came to the front"
+wait_until_above "$app_top" "$cover_top" 2 "the first copy's window"
 
 close_and_wait "$app_pid" "$closer" 5
 grep -q 'name="portNumber" val="9001"' "$settings" || fail "the first copy did not save its port"

@@ -11,6 +11,7 @@
 #include "support/Pixels.h"
 #include "support/WaitFor.h"
 #include "ui/MainComponent.h"
+#include "ui/TrayIcon.h"
 
 #include <atomic>
 #include <chrono>
@@ -166,6 +167,62 @@ namespace
         EXPECT_TRUE (c.discoveryRunning);
         EXPECT_TRUE (c.highlighted);
         EXPECT_TRUE (c.instructions.startsWith ("1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to."));
+    }
+
+    // The tray icon over the window's content: its tooltip follows the port listened on,
+    // its menu mirrors the hotspot switch, and its items act as the window's controls do.
+    TEST (MainComponentInNamespace, TheTrayIconFollowsTheBridgeAndActsAsTheWindow)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.create();
+
+        int shown = 0, quits = 0;
+        std::unique_ptr<TrayIcon> icon;
+        runOnMessageThread ([&] { icon = std::make_unique<TrayIcon> (*f.component, TrayIcon::Actions { [&] { ++shown; }, [&] { ++quits; } }); });
+
+        struct Item { juce::String text; bool enabled, ticked; };
+        const auto menuItems = [&]
+        {
+            std::vector<Item> items;
+            runOnMessageThread ([&]
+            {
+                const auto menu = icon->createMenu();
+
+                for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                    if (! it.getItem().isSeparator)
+                        items.push_back ({ it.getItem().text, it.getItem().isEnabled, it.getItem().isTicked });
+            });
+            return items;
+        };
+        const auto tooltip = [&] { juce::String t; runOnMessageThread ([&] { t = icon->getTooltipText(); }); return t; };
+
+        EXPECT_EQ (tooltip(), "Tessaline: listening on UDP port 9001");
+
+        // The switch is greyed until the hotspot has been read; the menu's item with it.
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000));
+        auto items = menuItems();
+        ASSERT_EQ (items.size(), 3u);
+        EXPECT_EQ (items[0].text, "Show Tessaline");
+        EXPECT_EQ (items[1].text, "Wi-Fi Direct Hotspot");
+        EXPECT_TRUE (items[1].enabled);
+        EXPECT_FALSE (items[1].ticked);
+        EXPECT_EQ (items[2].text, "Quit");
+
+        // The hotspot item clicks the switch: it turns on, and the hotspot is started.
+        runOnMessageThread ([&] { icon->performMenuItem (TrayIcon::hotspotItem); });
+        EXPECT_TRUE (testsupport::waitFor ([&] { return f.fakes.nmcliCalls().contains ("device wifi hotspot"); }));
+        EXPECT_TRUE (testsupport::waitFor ([&] { return menuItems()[1].ticked; }));
+
+        runOnMessageThread ([&] { icon->performMenuItem (TrayIcon::showItem); icon->performMenuItem (TrayIcon::quitItem); });
+        EXPECT_EQ (shown, 1);
+        EXPECT_EQ (quits, 1);
+
+        // No port: the tooltip says so.
+        runOnMessageThread ([&] { f.component->getConnectionSettingsView().onPortChanged (0); });
+        EXPECT_EQ (tooltip(), "Tessaline: not listening");
+
+        runOnMessageThread ([&] { icon.reset(); });
     }
 
     TEST (MainComponentInNamespace, PortsOutsideTheRangeAreNotTried)

@@ -1,0 +1,11 @@
+#include "ui/SystemTray.h"
+
+bool isSystemTrayAvailable()
+{
+    return true;
+}
+
+bool systemTrayShowsBalloons()
+{
+    return true;
+}

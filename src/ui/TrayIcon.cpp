@@ -1,0 +1,131 @@
+#include "ui/TrayIcon.h"
+
+#include "ui/SystemTray.h"
+#include "common/Constants.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+    /** A panel icon's usual size, the least a tray gives it. */
+    constexpr int iconSize = 22;
+
+    juce::Image createIconImage()
+    {
+        // Drawn at its place's size by the system; a small copy scales down cleanly.
+        const auto full = juce::ImageFileFormat::loadFrom (BinaryData::appicon1024_png, (size_t) BinaryData::appicon1024_pngSize);
+        return full.rescaled (64, 64, juce::Graphics::highResamplingQuality);
+    }
+}
+
+const char* const TrayIcon::noticeTitle = "Tessaline is still running";
+const char* const TrayIcon::noticeText = "The bridge keeps running, with its icon in the notification area. "
+                                         "Click the icon to show Tessaline again, or use its menu to quit.";
+
+TrayIcon::TrayIcon (MainComponent& contentToUse, Actions actionsToUse)
+    : content (contentToUse), actions (std::move (actionsToUse))
+{
+    // The size the icon asks a tray for; the component starts at none.
+    setSize (iconSize, iconSize);
+    setIconImage (createIconImage(), createIconImage());
+    setWantsKeyboardFocus (true);
+    content.getEngine().addListener (this);
+    updateTooltip();
+}
+
+TrayIcon::~TrayIcon()
+{
+    content.getEngine().removeListener (this);
+}
+
+juce::String TrayIcon::getTooltipText() const
+{
+    const auto port = content.getEngine().getListeningPort();
+
+    return port != -1 ? applicationName + ": listening on UDP port " + juce::String (port)
+                      : applicationName + ": not listening";
+}
+
+juce::PopupMenu TrayIcon::createMenu()
+{
+    const auto& hotspot = content.getHotspotSwitch();
+
+    juce::PopupMenu menu;
+    menu.addItem (showItem, "Show " + applicationName);
+    menu.addItem (hotspotItem, "Wi-Fi Direct Hotspot", hotspot.isEnabled(), hotspot.getToggleState());
+    menu.addSeparator();
+    menu.addItem (quitItem, "Quit");
+    return menu;
+}
+
+void TrayIcon::showStillRunningNotice()
+{
+    if (systemTrayShowsBalloons())
+    {
+        showInfoBubble (noticeTitle, noticeText);
+        return;
+    }
+
+    juce::NativeMessageBox::showAsync (juce::MessageBoxOptions()
+                                           .withIconType (juce::MessageBoxIconType::InfoIcon)
+                                           .withTitle (noticeTitle)
+                                           .withMessage (noticeText)
+                                           .withButton ("OK"),
+                                       nullptr);
+}
+
+void TrayIcon::mouseDown (const juce::MouseEvent& event)
+{
+    if (! event.mods.isPopupMenu())
+    {
+        performMenuItem (showItem);
+        return;
+    }
+
+    // Without this, Windows leaves the menu open when the user clicks elsewhere. On Linux
+    // the framework closes a menu at once unless a window of the program has the keyboard
+    // focus, which a docked icon is never given: it takes it.
+    juce::Process::makeForegroundProcess();
+    grabKeyboardFocus();
+
+    juce::Component::SafePointer<TrayIcon> safeThis (this);
+    createMenu().showMenuAsync (juce::PopupMenu::Options(), [safeThis] (int item)
+    {
+        if (safeThis != nullptr)
+            safeThis->performMenuItem (item);
+    });
+}
+
+void TrayIcon::performMenuItem (int item)
+{
+    switch (item)
+    {
+        case showItem:
+            if (actions.show)
+                actions.show();
+            break;
+
+        case hotspotItem:
+            // As a click on the window's switch: refused while the switch is disabled.
+            content.getHotspotSwitch().triggerClick();
+            break;
+
+        case quitItem:
+            if (actions.quit)
+                actions.quit();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void TrayIcon::connectionChanged()
+{
+    updateTooltip();
+}
+
+void TrayIcon::updateTooltip()
+{
+    setIconTooltip (getTooltipText());
+}

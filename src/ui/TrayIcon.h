@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/MainComponent.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+/** The program's icon in the notification area (the system tray on Linux), there while
+    the program runs: its tooltip says whether the bridge listens and on which port; a
+    click shows the window, and its menu shows the window, switches the hotspot as the
+    window's switch does, and quits.
+*/
+class TrayIcon : public juce::SystemTrayIconComponent,
+                 private BridgeEngine::Listener
+{
+public:
+    struct Actions
+    {
+        std::function<void()> show, quit;
+    };
+
+    TrayIcon (MainComponent& content, Actions actions);
+    ~TrayIcon() override;
+
+    /** The tooltip for the bridge's state now. */
+    juce::String getTooltipText() const;
+
+    enum MenuItem
+    {
+        showItem = 1,
+        hotspotItem,
+        quitItem
+    };
+
+    /** The menu as it stands now: Show, the hotspot (ticked when on), Quit. */
+    juce::PopupMenu createMenu();
+
+    /** Does what the menu's item does; 0 (the menu dismissed) does nothing. */
+    void performMenuItem (int item);
+
+    /** Tells the user, once, that closing the window left the bridge running here: a
+        balloon where the system shows one (Windows), otherwise a small message box.
+    */
+    void showStillRunningNotice();
+
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** The notice's texts. */
+    static const char* const noticeTitle;
+    static const char* const noticeText;
+
+private:
+    void connectionChanged() override;
+    void updateTooltip();
+
+    MainComponent& content;
+    Actions actions;
+
+    JUCE_DECLARE_NON_COPYABLE (TrayIcon)
+};

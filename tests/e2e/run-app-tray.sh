@@ -1,0 +1,105 @@
+#!/bin/bash
+# The program with a system tray on the desktop (trayer, an XEmbed tray): its icon docks
+# there; closing the window hides it to the icon (its native window destroyed, the first
+# time with a notice that says so) while the bridge keeps listening and answering LAN
+# searches; a click on the icon brings the window back; the icon's menu quits, saving
+# the settings.
+#   run-app-tray.sh TESSALINE CLOSE_WINDOW DISCOVERY_PROBE
+# Runs only inside the namespace made by tests/netns/run-in-netns.sh (the program
+# answers LAN searches by broadcast).
+set -u
+
+app="$1"; closer="$2"; probe="$3"
+
+. "$(dirname "$0")/app-control.sh"
+begin_app_run "$closer"
+
+trayer --edge bottom --align right --widthtype request --height 32 >/dev/null 2>&1 & extra_pids+=($!)
+tray=""
+for _ in $(seq 100); do
+    tray=$(xdotool search --classname '^panel$' 2>/dev/null | head -1)
+    [ -n "$tray" ] && break
+    sleep 0.05
+done
+[ -n "$tray" ] || fail "the tray did not start"
+
+"$app" >"$work/app.log" 2>&1 & app_pid=$!
+wait_for_udp_port "$app_pid" 9001 10
+
+# app_window: the program's main window if it has one (its native window exists).
+app_window() {
+    xdotool search --all --pid "$app_pid" --name '^Tessaline$' 2>/dev/null | head -1
+}
+# tray_icon: the program's window docked in the tray: a child of the tray's own window.
+tray_icon() {
+    local id
+    for id in $(xwininfo -id "$tray" -tree | awk '/^ +0x/ { print $1 }'); do
+        [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{ print $3 }')" = "$app_pid" ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+wait_for() {   # wait_for SECONDS COMMAND...: until COMMAND succeeds
+    local seconds="$1"; shift
+    for _ in $(seq $((seconds * 20))); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+
+wait_for 10 app_window >/dev/null || fail "no window titled Tessaline"
+wait_for 10 tray_icon >/dev/null || fail "the program's icon did not dock in the tray"
+icon=$(tray_icon)
+echo "icon docked in the tray: $icon"
+
+# Closing the window, the first time: hidden, with the notice.
+"$closer" "$(app_window)" || fail "could not ask the window to close"
+notice=""
+for _ in $(seq 100); do
+    notice=$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline is still running$' 2>/dev/null | head -1)
+    [ -n "$notice" ] && break
+    sleep 0.05
+done
+[ -n "$notice" ] || fail "no notice that the program keeps running"
+kill -0 "$app_pid" 2>/dev/null || fail "closing the window ended the program"
+[ -z "$(app_window)" ] || fail "the hidden window still has its native window"
+echo "closed: the window is gone, the program runs and says so"
+xdotool key --window "$notice" Return 2>/dev/null   # the window goes between key down and up
+wait_for 5 bash -c "! xdotool search --all --pid $app_pid --onlyvisible --name '^Tessaline is still running$' >/dev/null" \
+    || fail "the notice did not close"
+
+expect_lan_answer "$probe" 10 9001
+
+# A click on the icon brings the window back.
+xdotool mousemove --window "$icon" 0 5 click 1
+wait_for 5 app_window >/dev/null || fail "a click on the icon did not bring the window back"
+echo "the icon's click showed the window"
+
+# Closed again: hidden without a second notice.
+"$closer" "$(app_window)" || fail "could not ask the window to close"
+wait_for 5 bash -c "[ -z \"\$(xdotool search --all --pid $app_pid --name '^Tessaline\$' 2>/dev/null)\" ]" \
+    || fail "the window was not hidden the second time"
+sleep 0.5
+[ -z "$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline is still running$' 2>/dev/null)" ] \
+    || fail "the notice came a second time"
+
+# The icon's menu (a window of the program's own, besides the icon): Quit is its last item.
+menu_window() {
+    local id
+    for id in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+        [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{ print $3 }')" = "$app_pid" ] || continue
+        xwininfo -id "$id" | grep -q IsViewable && { echo "$id"; return 0; }
+    done
+    return 1
+}
+xdotool mousemove --window "$icon" 0 5 click 3
+wait_for 5 menu_window >/dev/null || fail "a right click on the icon showed no menu"
+menu=$(menu_window)
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+import -window root "$work/menu.png" 2>/dev/null
+xdotool mousemove --window "$menu" $((WIDTH / 2)) $((HEIGHT - 8)) sleep 0.2 click 1
+wait_for_exit "$app_pid" 5 "Quit in the icon's menu"
+app_pid=""
+
+settings="$HOME/Kalvetrix/Tessaline.settings"
+grep -q 'name="portNumber" val="9001"' "$settings" || fail "the port was not saved"
+grep -q 'name="trayNoticeShown" val="1"' "$settings" || fail "the notice was not remembered"
+
+echo "1 passed, 0 failed"
