@@ -96,6 +96,11 @@ void TrayIcon::mouseDown (const juce::MouseEvent& event)
     });
 }
 
+void TrayIcon::userTriedToCloseWindow()
+{
+    performMenuItem (quitItem);
+}
+
 void TrayIcon::performMenuItem (int item)
 {
     switch (item)

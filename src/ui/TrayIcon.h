@@ -44,6 +44,11 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
 
+    /** A close request to the icon's own window, which on Windows only another program
+        sends (taskkill, an installer: WM_CLOSE to each of a program's windows): quits.
+    */
+    void userTriedToCloseWindow() override;
+
     /** The notice's texts. */
     static const char* const noticeTitle;
     static const char* const noticeText;

@@ -2,7 +2,7 @@
 # The Windows executable under Wine with a stand-in PowerShell that takes 8 s a run: the
 # window is visible, and UDP 9001 bound, within 6 s of the start (Wine's own start-up
 # included, on a loaded machine: a program that waited for PowerShell would take 8 s
-# more); a click on the hotspot switch starts a hotspot that takes 20 s, and a close
+# more); a click on the hotspot switch starts a hotspot that takes 20 s, and a quit
 # request 0.5 s into it ends the program within 5 s, with its settings saved and no
 # PowerShell left running. A window manager (openbox) runs, as on any Windows desktop.
 #
@@ -77,7 +77,10 @@ done
 [ "$(calls_with StartTetheringAsync)" -ge 1 ] || fail "a click on the switch started no hotspot"
 sleep 0.5
 
-close_timed "$app_pid" "$window" "$closer" 5000 "close request during a hotspot start"
+# Closing the window would hide it to the notification area: the quit is asked for as a
+# script asks, with taskkill (a close request to each of the program's windows).
+quit_with_taskkill() { wine taskkill /IM Tessaline.exe >/dev/null 2>&1; }
+close_timed "$app_pid" "$window" quit_with_taskkill 5000 "quit request during a hotspot start"
 app_pid=""
 
 settings=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)

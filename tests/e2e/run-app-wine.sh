@@ -7,9 +7,11 @@
 # does not take 0.0.0.0 for this host, and neither does a peer on another machine),
 # starts it a second time (that start must hand over to the first and end within 2 s
 # with code 0, the first's window coming to the front of a window that covered it),
-# closes the window the way a window manager does and checks that it quit with exit
-# code 0 and saved its settings under %APPDATA%. A window manager runs, as on any
-# Windows desktop: bringing a window to the front is a request to it.
+# closes the window the way a window manager does (it hides to the notification area and
+# keeps answering), shows it again by starting it once more, ends it with taskkill and
+# checks that it quit with exit code 0 and saved its settings under %APPDATA%. A window
+# manager runs, as on any Windows desktop: bringing a window to the front is a request
+# to it.
 #
 #   run-app-wine.sh TESSALINE_EXE CLOSE_WINDOW DISCOVERY_PROBE WINE_PREFIX OUTPUT_FOLDER
 #
@@ -62,7 +64,28 @@ wait_until_above "$app_top" "$cover_top" 2 "the first copy's window"
     || fail "the second start wrote the settings file"
 [ "$(ss -Huln | awk '{ print $4 }' | sort | tr '\n' ' ')" = "$ports_before" ] || fail "the second start changed the ports listened on"
 
-close_and_wait "$app_pid" "$closer" 10
+# Windows always has a notification area: closing the window hides it to the icon, its
+# native window destroyed, and the bridge keeps running.
+shown_window() { xdotool search --onlyvisible --name '^Tessaline$' 2>/dev/null | head -1; }
+"$closer" "$(shown_window)" || fail "could not ask the window to close"
+for _ in $(seq 100); do [ -z "$(shown_window)" ] && break; sleep 0.05; done
+[ -z "$(shown_window)" ] || fail "closing the window did not hide it"
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || fail "closing the window ended the program"
+expect_lan_answer "$probe" 20 9001
+echo "closed: hidden, still answering"
+
+# A start while it is hidden brings the window back.
+wine "$exe" >"$work/third.log" 2>&1 & third=$!
+wait_for_exit "$third" 5 "the start while hidden"
+for _ in $(seq 100); do [ -n "$(shown_window)" ] && break; sleep 0.05; done
+[ -n "$(shown_window)" ] || fail "a start while hidden did not bring the window back"
+echo "a start while hidden showed the window"
+
+# taskkill asks each of the program's windows to close, as scripts do: the icon's
+# window takes that as Quit.
+wine taskkill /IM Tessaline.exe >"$work/taskkill.log" 2>&1
+wait_for_exit "$app_pid" 10 "taskkill"
 app_pid=""
 
 settings=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)

@@ -7,7 +7,7 @@ namespace
 {
     LRESULT CALLBACK windowProcedure (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_CLOSE)
+        if (message == WM_CLOSE || message == WM_QUERYENDSESSION)
             return 0;   // hung: the request is never acted on
 
         return DefWindowProcW (window, message, wParam, lParam);

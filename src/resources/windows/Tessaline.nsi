@@ -79,13 +79,19 @@ Function ${prefix}CloseRunningProgram
     StrCpy $0 0
     StrCpy $1 0   ; the window found last: the search goes on after it
     ${Do}
-        FindWindow $1 "" "${NAME}" 0 $1
+        ; Any of the program's windows: hidden to its notification-area icon, it has no
+        ; main window, only the icon's. Not the framework's message window.
+        FindWindow $1 "" "" 0 $1
         ${If} $1 == 0
             ${Break}
         ${EndIf}
         System::Call 'user32::GetClassNameW(p r1, w .r2, i 256) i'
         StrCpy $2 $2 5
         ${If} $2 != "JUCE_"
+            ${Continue}
+        ${EndIf}
+        System::Call 'user32::GetWindowTextW(p r1, w .r2, i 256) i'
+        ${If} $2 == "JUCEWindow"
             ${Continue}
         ${EndIf}
         System::Call 'user32::GetWindowThreadProcessId(p r1, *i .r3) i'
@@ -98,7 +104,9 @@ Function ${prefix}CloseRunningProgram
         ${If} $5 != 0
         ${AndIf} $2 == "$INSTDIR\${NAME}.exe"
             DetailPrint "Asking the running ${NAME} to quit"
-            System::Call 'user32::PostMessageW(p r1, i 0x0010, p 0, p 0) i'
+            ; WM_QUERYENDSESSION, as at sign-out: every version quits on it, saving its
+            ; settings, from any of its windows. (WM_CLOSE to the window only hides it now.)
+            System::Call 'user32::PostMessageW(p r1, i 0x0011, p 0, p 0) i'
             System::Call 'kernel32::WaitForSingleObject(p r4, i 10000) i .r5'
             ${If} $5 != 0
                 IntOp $0 $0 + 1
