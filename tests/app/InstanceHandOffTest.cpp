@@ -46,6 +46,18 @@ namespace
         juce::File folder { folderName.getFile() };
 
         void SetUp() override    { ASSERT_TRUE (folder.createDirectory()); }
+
+        void expectTheNextStartIsFirstAndHearsALaterOne (const juce::String& line)
+        {
+            Heard heard;
+            InstanceHandOff next (folder);
+            ASSERT_EQ (next.claim (heard.callback()), InstanceHandOff::Claim::first);
+
+            InstanceHandOff later (folder);
+            ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+            EXPECT_TRUE (later.handOver (line, 1000));
+            EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get() == juce::StringArray (line); }));
+        }
         // Not File::deleteRecursively: the framework takes a socket for a folder.
         void TearDown() override { std::filesystem::remove_all (folder.getFullPathName().toStdString()); }
     };
@@ -76,14 +88,7 @@ namespace
             ASSERT_EQ (first.claim ({}), InstanceHandOff::Claim::first);
         }
 
-        Heard heard;
-        InstanceHandOff next (folder);
-        EXPECT_EQ (next.claim (heard.callback()), InstanceHandOff::Claim::first);
-
-        InstanceHandOff later (folder);
-        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
-        EXPECT_TRUE (later.handOver ("again", 1000));
-        EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get() == juce::StringArray ("again"); }));
+        expectTheNextStartIsFirstAndHearsALaterOne ("again");
     }
 
     // A holder killed outright leaves its lock file and its socket's name behind; neither
@@ -109,14 +114,7 @@ namespace
         holder.kill();
         holder.waitForProcessToFinish (5000);
 
-        Heard heard;
-        InstanceHandOff next (folder);
-        ASSERT_EQ (next.claim (heard.callback()), InstanceHandOff::Claim::first);
-
-        InstanceHandOff later (folder);
-        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
-        EXPECT_TRUE (later.handOver ("after the kill", 1000));
-        EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get() == juce::StringArray ("after the kill"); }));
+        expectTheNextStartIsFirstAndHearsALaterOne ("after the kill");
     }
 
     TEST_F (InstanceHandOffTest, AHandOverToNobodyListeningFailsInItsTime)

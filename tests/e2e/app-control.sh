@@ -93,11 +93,7 @@ close_and_wait() {
     if [ -n "${WINEPREFIX:-}" ]; then
         window=$(xdotool search --onlyvisible --name '^Tessaline$' | head -1)
     else
-        for _ in $(seq 200); do
-            window=$(xdotool search --all --pid "$pid" --name '^Tessaline$' 2>/dev/null | head -1)
-            [ -n "$window" ] && break
-            sleep 0.05
-        done
+        window=$(shown_window_of "$pid" '^Tessaline$' 10)
     fi
     [ -n "$window" ] || fail "no window titled Tessaline"
 
@@ -105,6 +101,18 @@ close_and_wait() {
     "$closer" "$window" || fail "could not ask the window to close"
     wait_for_exit "$pid" "$seconds" "the close request"
     echo "close to exit: $(( ($(date +%s%N) - closed_at) / 1000000 )) ms"
+}
+
+# shown_window_of PID TITLE_PATTERN SECONDS: prints the first shown window of PID whose
+# title matches, once there is one (empty if none came within SECONDS).
+shown_window_of() {
+    local window=""
+    for _ in $(seq $(($3 * 20))); do
+        window=$(xdotool search --all --pid "$1" --onlyvisible --name "$2" 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    echo "$window"
 }
 
 # wait_for_exit PID SECONDS WHAT: fails unless PID, a child of this shell, ends with exit

@@ -51,12 +51,7 @@ echo "icon docked in the tray: $icon"
 
 # Closing the window, the first time: hidden, with the notice.
 "$closer" "$(app_window)" || fail "could not ask the window to close"
-notice=""
-for _ in $(seq 100); do
-    notice=$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline is still running$' 2>/dev/null | head -1)
-    [ -n "$notice" ] && break
-    sleep 0.05
-done
+notice=$(shown_window_of "$app_pid" '^Tessaline is still running$' 5)
 [ -n "$notice" ] || fail "no notice that the program keeps running"
 kill -0 "$app_pid" 2>/dev/null || fail "closing the window ended the program"
 [ -z "$(app_window)" ] || fail "the hidden window still has its native window"

@@ -19,12 +19,7 @@ start_window_manager
 port=$(wait_for_own_port "$app_pid") || exit 1
 [ "$port" = 9001 ] || fail "the first copy listens on $port, not 9001"
 
-window=""
-for _ in $(seq 200); do
-    window=$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.05
-done
+window=$(shown_window_of "$app_pid" '^Tessaline$' 10)
 [ -n "$window" ] || fail "the first copy shows no window"
 
 # A window of another program over it, as a DAW would be.
