@@ -158,9 +158,16 @@ bool Application::moreThanOneInstanceAllowed()
     return ! InstanceHandOff::frameworkHandsOver();
 }
 
-void Application::anotherInstanceStarted (const juce::String&)
+bool Application::isQuitRequest (const juce::String& commandLine)
 {
-    if (mainWindow != nullptr)
+    return juce::StringArray::fromTokens (commandLine, true).contains (quitArgument);
+}
+
+void Application::anotherInstanceStarted (const juce::String& commandLine)
+{
+    if (isQuitRequest (commandLine))
+        systemRequestedQuit();
+    else if (mainWindow != nullptr)
         mainWindow->bringToFront();
 }
 
@@ -195,8 +202,9 @@ bool Application::claimFirstInstance()
         });
     });
 
+    // Asked to quit with no other copy running: there is nothing to do.
     if (claim != InstanceHandOff::Claim::taken)
-        return true;
+        return ! isQuitRequest (getCommandLineParameters());
 
     if (! instanceHandOff->handOver (getCommandLineParameters(), handOverTimeoutMs))
     {

@@ -31,8 +31,16 @@ public:
     */
     bool moreThanOneInstanceAllowed() override;
 
-    /** A later start handed over to this copy: the window comes to the front. */
+    /** A later start handed over to this copy: the window comes to the front, or with
+        quitArgument this copy quits.
+    */
     void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    /** "Tessaline --quit" ends the running copy as its Quit command does (for scripts);
+        with none running it starts nothing.
+    */
+    static constexpr const char* quitArgument = "--quit";
+    static bool isQuitRequest (const juce::String& commandLine);
 
     /** The window's close button: hides the window to the tray icon where the desktop
         shows one (telling the user so the first time), otherwise quits.

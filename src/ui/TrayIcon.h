@@ -44,9 +44,7 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
 
-    /** A close request to the icon's own window, which on Windows only another program
-        sends (taskkill, an installer: WM_CLOSE to each of a program's windows): quits.
-    */
+    /** A close request to the icon's own window, which only another program sends: quits. */
     void userTriedToCloseWindow() override;
 
     /** The notice's texts. */

@@ -78,9 +78,9 @@ done
 sleep 0.5
 
 # Closing the window would hide it to the notification area: the quit is asked for as a
-# script asks, with taskkill (a close request to each of the program's windows).
-quit_with_taskkill() { wine taskkill /IM Tessaline.exe >/dev/null 2>&1; }
-close_timed "$app_pid" "$window" quit_with_taskkill 5000 "quit request during a hotspot start"
+# script asks, with a start with --quit.
+quit_by_start() { wine "$exe" --quit >/dev/null 2>&1; }
+close_timed "$app_pid" "$window" quit_by_start 5000 "quit request during a hotspot start"
 app_pid=""
 
 settings=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)

@@ -8,8 +8,8 @@
 # starts it a second time (that start must hand over to the first and end within 2 s
 # with code 0, the first's window coming to the front of a window that covered it),
 # closes the window the way a window manager does (it hides to the notification area and
-# keeps answering), shows it again by starting it once more, ends it with taskkill and
-# checks that it quit with exit code 0 and saved its settings under %APPDATA%. A window
+# keeps answering), shows it again by starting it once more, ends it with a start with
+# --quit and checks that it quit with exit code 0 and saved its settings under %APPDATA%. A window
 # manager runs, as on any Windows desktop: bringing a window to the front is a request
 # to it.
 #
@@ -82,10 +82,10 @@ for _ in $(seq 100); do [ -n "$(shown_window)" ] && break; sleep 0.05; done
 [ -n "$(shown_window)" ] || fail "a start while hidden did not bring the window back"
 echo "a start while hidden showed the window"
 
-# taskkill asks each of the program's windows to close, as scripts do: the icon's
-# window takes that as Quit.
-wine taskkill /IM Tessaline.exe >"$work/taskkill.log" 2>&1
-wait_for_exit "$app_pid" 10 "taskkill"
+# A start with --quit ends the running copy, as its Quit command does.
+wine "$exe" --quit >"$work/quit.log" 2>&1 & quitter=$!
+wait_for_exit "$quitter" 5 "the start with --quit"
+wait_for_exit "$app_pid" 10 "--quit"
 app_pid=""
 
 settings=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Kalvetrix/Tessaline.settings' | head -1)

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A second start of the program while one runs: it exits within 2 s with code 0, binding
 # nothing and writing no settings, and the first copy's window comes to the front of a
-# window that covered it. The first keeps its port and writes the settings at its quit.
+# window that covered it. The first keeps its port and writes the settings at its quit,
+# which a start with --quit asks for; with no copy running, --quit starts none.
 #   run-two-instances.sh TESSALINE CLOSE_WINDOW
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh (the program
 # answers LAN searches by broadcast).
@@ -43,7 +44,17 @@ holders=$(ss -Hulnp | grep -o 'pid=[0-9]*' | sort -u | tr '\n' ' ')
 
 wait_until_above "$app_top" "$cover_top" 2 "the first copy's window"
 
-close_and_wait "$app_pid" "$closer" 5
+# A start with --quit ends the running copy, which saves as at any quit.
+"$app" --quit >"$work/quit.log" 2>&1 & quitter=$!
+wait_for_exit "$quitter" 2 "the start with --quit"
+wait_for_exit "$app_pid" 5 "--quit"
+app_pid=""
 grep -q 'name="portNumber" val="9001"' "$settings" || fail "the first copy did not save its port"
+
+# With no copy running, --quit starts none.
+saved=$(stat -c '%i %y' "$settings")
+"$app" --quit >"$work/quit-alone.log" 2>&1 & quitter=$!
+wait_for_exit "$quitter" 2 "--quit with no copy running"
+[ "$(stat -c '%i %y' "$settings")" = "$saved" ] || fail "--quit with no copy running wrote the settings"
 
 echo "1 passed, 0 failed"
