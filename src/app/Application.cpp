@@ -4,6 +4,7 @@
 #include "app/PreservedFileMode.h"
 #include "app/RunningUnderWine.h"
 #include "app/SettingsFileAccess.h"
+#include "app/StartAtSignIn.h"
 #include "common/Constants.h"
 #include "common/SettingsFileCheck.h"
 #include "ui/SystemTray.h"
@@ -165,9 +166,11 @@ bool Application::isQuitRequest (const juce::String& commandLine)
 
 void Application::anotherInstanceStarted (const juce::String& commandLine)
 {
-    if (isQuitRequest (commandLine))
+    const auto arguments = juce::StringArray::fromTokens (commandLine, true);
+
+    if (arguments.contains (quitArgument))
         systemRequestedQuit();
-    else if (mainWindow != nullptr)
+    else if (mainWindow != nullptr && ! arguments.contains (StartAtSignIn::hiddenArgument))
         mainWindow->bringToFront();
 }
 
@@ -247,9 +250,12 @@ void Application::initialise (const juce::String&)
     if (isRunningUnderWine())
         wineRepaintPump = std::make_unique<WineRepaintPump>();
 
-    mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager);
+    // Started at sign-in, the window stays hidden where the icon can bring it back.
+    const auto trayAvailable = isSystemTrayAvailable();
+    const auto startHidden = trayAvailable && getCommandLineParameterArray().contains (StartAtSignIn::hiddenArgument);
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager, ! startHidden);
 
-    if (auto* content = dynamic_cast<MainComponent*> (mainWindow->getContentComponent()); content != nullptr && isSystemTrayAvailable())
+    if (auto* content = dynamic_cast<MainComponent*> (mainWindow->getContentComponent()); content != nullptr && trayAvailable)
         trayIcon = std::make_unique<TrayIcon> (*content, TrayIcon::Actions { [this] { mainWindow->bringToFront(); },
                                                                               [this] { systemRequestedQuit(); } });
 

@@ -31,8 +31,8 @@ public:
     */
     bool moreThanOneInstanceAllowed() override;
 
-    /** A later start handed over to this copy: the window comes to the front, or with
-        quitArgument this copy quits.
+    /** A later start handed over to this copy: the window comes to the front (not for a
+        start at sign-in), or with quitArgument this copy quits.
     */
     void anotherInstanceStarted (const juce::String& commandLine) override;
 

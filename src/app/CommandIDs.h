@@ -2,13 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The program's commands, performed by the main window and listed in the Help menu. */
+/** The program's commands, performed by the main window and listed in the menus. */
 namespace CommandIDs
 {
     enum : juce::CommandID
     {
         about            = 1,
         getSupport       = 2,
-        openCrashReports = 3   // only where the system keeps crash reports (Windows)
+        openCrashReports = 3,  // only where the system keeps crash reports (Windows)
+        startAtSignIn    = 4   // a tick: start the program when the user signs in
     };
 }

@@ -14,7 +14,7 @@ namespace kx
 
     juce::StringArray MenuBarModel::getMenuBarNames()
     {
-        return { "Help" };
+        return { "Options", "Help" };
     }
 
     juce::PopupMenu MenuBarModel::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
@@ -22,6 +22,10 @@ namespace kx
         juce::PopupMenu menu;
 
         if (topLevelMenuIndex == 0)
+        {
+            menu.addCommandItem (commandManager, CommandIDs::startAtSignIn);
+        }
+        else if (topLevelMenuIndex == 1)
         {
             menu.addCommandItem (commandManager, CommandIDs::about);
             menu.addCommandItem (commandManager, CommandIDs::getSupport);

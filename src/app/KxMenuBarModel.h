@@ -4,7 +4,9 @@
 
 namespace kx
 {
-    /** The one menu, "Help", with the command items "About" and "Get Support". */
+    /** The menus: "Options", with the start-at-sign-in tick, and "Help", with "About",
+        "Get Support" and, on Windows, "Open crash reports folder".
+    */
     class MenuBarModel : public juce::MenuBarModel
     {
     public:

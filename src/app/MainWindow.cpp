@@ -7,7 +7,8 @@
 
 Application::MainWindow::MainWindow (const juce::String& name,
                                      Application& applicationToUse,
-                                     juce::ApplicationCommandManager& commandManagerToUse)
+                                     juce::ApplicationCommandManager& commandManagerToUse,
+                                     bool showNow)
     : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                             juce::DocumentWindow::allButtons,
@@ -46,7 +47,10 @@ Application::MainWindow::MainWindow (const juce::String& name,
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds()))
         setBounds (getBounds().constrainedWithin (display->userArea));
 
-    setVisible (true);
+    if (showNow)
+        setVisible (true);
+    else
+        removeFromDesktop();
 }
 
 Application::MainWindow::~MainWindow()
@@ -111,7 +115,7 @@ void Application::MainWindow::getAllCommands (juce::Array<juce::CommandID>& comm
 
 void Application::MainWindow::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    getProgramCommandInfo (commandID, result);
+    getProgramCommandInfo (commandID, result, commandActions);
 }
 
 bool Application::MainWindow::perform (const juce::ApplicationCommandTarget::InvocationInfo& info)

@@ -11,7 +11,9 @@ class Application::MainWindow : public juce::DocumentWindow,
                                 public juce::ApplicationCommandTarget
 {
 public:
-    MainWindow (const juce::String& name, Application& application, juce::ApplicationCommandManager& commandManager);
+    /** showNow: false to start hidden (no native window) until bringToFront. */
+    MainWindow (const juce::String& name, Application& application, juce::ApplicationCommandManager& commandManager,
+                bool showNow = true);
     ~MainWindow() override;
 
     void closeButtonPressed() override;

@@ -2,17 +2,29 @@
 
 #include "app/CommandIDs.h"
 #include "app/CrashReportsFolder.h"
+#include "app/StartAtSignIn.h"
 #include "common/Constants.h"
+
+bool ProgramCommandActions::isThisExecutableStartingAtSignIn()
+{
+    return StartAtSignIn::isOn (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+}
+
+bool ProgramCommandActions::setThisExecutableStartingAtSignIn (bool shouldStart)
+{
+    return StartAtSignIn::setOn (shouldStart, juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+}
 
 void getProgramCommands (juce::Array<juce::CommandID>& commands)
 {
-    commands.add (CommandIDs::about, CommandIDs::getSupport);
+    commands.add (CommandIDs::about, CommandIDs::getSupport, CommandIDs::startAtSignIn);
 
     if (getCrashReportsFolder())
         commands.add (CommandIDs::openCrashReports);
 }
 
-void getProgramCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+void getProgramCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result,
+                            const ProgramCommandActions& actions)
 {
     if (commandID == CommandIDs::about)
         result.setInfo ("About", "Provides information about the app", "Help", 0);
@@ -20,6 +32,11 @@ void getProgramCommandInfo (juce::CommandID commandID, juce::ApplicationCommandI
         result.setInfo ("Get Support", "Go to customer support web page in browser", "Help", 0);
     else if (commandID == CommandIDs::openCrashReports)
         result.setInfo ("Open crash reports folder", "Show the crash reports Windows keeps for this app", "Help", 0);
+    else if (commandID == CommandIDs::startAtSignIn)
+    {
+        result.setInfo (StartAtSignIn::getMenuText(), "Start the app, in the notification area, when you sign in", "Options", 0);
+        result.setTicked (actions.isStartingAtSignIn && actions.isStartingAtSignIn());
+    }
 }
 
 bool performProgramCommand (juce::CommandID commandID, const ProgramCommandActions& actions)
@@ -48,6 +65,12 @@ bool performProgramCommand (juce::CommandID commandID, const ProgramCommandActio
             }
 
             return false;
+
+        case CommandIDs::startAtSignIn:
+            if (actions.isStartingAtSignIn && actions.setStartingAtSignIn)
+                actions.setStartingAtSignIn (! actions.isStartingAtSignIn());
+
+            return true;
 
         default:
             return false;

@@ -3,6 +3,7 @@
 #include "app/CrashReportsFolder.h"
 #include "app/MenuBar.h"
 #include "app/ProgramCommands.h"
+#include "app/StartAtSignIn.h"
 #include "support/MessageThread.h"
 #include "support/Pixels.h"
 
@@ -69,11 +70,25 @@ namespace
     {
         juce::ApplicationCommandTarget* getNextCommandTarget() override                  { return nullptr; }
         void getAllCommands (juce::Array<juce::CommandID>& c) override                   { getProgramCommands (c); }
-        void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& i) override { getProgramCommandInfo (id, i); }
+        void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& i) override { getProgramCommandInfo (id, i, actions); }
         bool perform (const InvocationInfo& info) override                               { return performProgramCommand (info.commandID, actions); }
 
-        ProgramCommandActions actions { {}, {} };
+        // Nothing real is opened or written: the start at sign-in is a flag here.
+        bool startingAtSignIn = false;
+        ProgramCommandActions actions { {}, {}, [this] { return startingAtSignIn; },
+                                        [this] (bool on) { startingAtSignIn = on; return true; } };
     };
+
+    /** The texts of a menu's items, with a "*" before those ticked. */
+    juce::StringArray itemsOf (const juce::PopupMenu& menu)
+    {
+        juce::StringArray items;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add ((it.getItem().isTicked ? "*" : "") + it.getItem().text);
+
+        return items;
+    }
 
     TEST (MenuBar, HelpMenuHoldsItsCommandsWithoutShortcuts)
     {
@@ -89,7 +104,7 @@ namespace
             MenuBar bar (commands);
             names = bar.getKxModel().getMenuBarNames();
 
-            auto menu = bar.getKxModel().getMenuForIndex (0, "Help");
+            auto menu = bar.getKxModel().getMenuForIndex (1, "Help");
 
             for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             {
@@ -97,17 +112,49 @@ namespace
                 shortcuts.add (it.getItem().shortcutKeyDescription);
             }
 
-            EXPECT_EQ (bar.getKxModel().getMenuForIndex (1, "Other").getNumItems(), 0);
+            EXPECT_EQ (bar.getKxModel().getMenuForIndex (2, "Other").getNumItems(), 0);
             commands.setFirstCommandTarget (nullptr);
         });
 
-        EXPECT_EQ (names, juce::StringArray { "Help" });
+        EXPECT_EQ (names, (juce::StringArray { "Options", "Help" }));
        #if JUCE_WINDOWS
         EXPECT_EQ (items, (juce::StringArray { "About", "Get Support", "Open crash reports folder" }));
        #else
         EXPECT_EQ (items, (juce::StringArray { "About", "Get Support" }));
        #endif
         EXPECT_EQ (shortcuts, juce::StringArray::fromTokens (juce::String::repeatedString (" ", items.size() - 1), " ", {}));
+    }
+
+    // The tick reads the start at sign-in each time the menu opens, and the item switches it.
+    TEST (MenuBar, OptionsMenuTicksAndSwitchesTheStartAtSignIn)
+    {
+        const auto menuText = StartAtSignIn::getMenuText();
+       #if JUCE_WINDOWS
+        EXPECT_EQ (menuText, "Start with Windows");
+       #else
+        EXPECT_EQ (menuText, "Start at Login");
+       #endif
+
+        runOnMessageThread ([&]
+        {
+            juce::ApplicationCommandManager commands;
+            CommandTarget target;
+            commands.registerAllCommandsForTarget (&target);
+            commands.setFirstCommandTarget (&target);
+            MenuBar bar (commands);
+
+            EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray (menuText));
+
+            EXPECT_TRUE (commands.invokeDirectly (CommandIDs::startAtSignIn, false));
+            EXPECT_TRUE (target.startingAtSignIn);
+            EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray ("*" + menuText));
+
+            // Switched off elsewhere (the Run value deleted by hand): the tick follows.
+            target.startingAtSignIn = false;
+            EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray (menuText));
+
+            commands.setFirstCommandTarget (nullptr);
+        });
     }
 
     TEST (MenuBar, GetSupportOpensTheSupportPageAndAboutOpensTheDialog)

@@ -3,7 +3,7 @@
 # there; closing the window hides it to the icon (its native window destroyed, the first
 # time with a notice that says so) while the bridge keeps listening and answering LAN
 # searches; a click on the icon brings the window back; the icon's menu quits, saving
-# the settings.
+# the settings. Started with --hidden (as at sign-in), it shows no window until asked.
 #   run-app-tray.sh TESSALINE CLOSE_WINDOW DISCOVERY_PROBE
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh (the program
 # answers LAN searches by broadcast).
@@ -96,5 +96,25 @@ app_pid=""
 settings="$HOME/Kalvetrix/Tessaline.settings"
 grep -q 'name="portNumber" val="9001"' "$settings" || fail "the port was not saved"
 grep -q 'name="trayNoticeShown" val="1"' "$settings" || fail "the notice was not remembered"
+
+# Started as at sign-in (--hidden): listening, its icon docked, no window until the
+# icon's click; a later start at sign-in does not show it either.
+"$app" --hidden >"$work/app.log" 2>&1 & app_pid=$!
+wait_for_udp_port "$app_pid" 9001 10
+wait_for 10 tray_icon >/dev/null || fail "the hidden start's icon did not dock in the tray"
+icon=$(tray_icon)
+sleep 0.5
+[ -z "$(app_window)" ] || fail "the start at sign-in showed the window"
+"$app" --hidden >/dev/null 2>&1 & later=$!
+wait_for_exit "$later" 2 "a second start at sign-in"
+sleep 0.5
+[ -z "$(app_window)" ] || fail "a second start at sign-in showed the window"
+xdotool mousemove --window "$icon" 0 5 click 1
+wait_for 5 app_window >/dev/null || fail "a click on the icon did not show the window hidden at start"
+echo "started hidden: the icon's click showed the window"
+"$app" --quit >/dev/null 2>&1 & quitter=$!
+wait_for_exit "$quitter" 2 "the start with --quit"
+wait_for_exit "$app_pid" 5 "--quit"
+app_pid=""
 
 echo "1 passed, 0 failed"

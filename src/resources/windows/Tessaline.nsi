@@ -7,7 +7,7 @@
 ;            -DEXE=... -DICON=... -DSIGN_SCRIPT=... -DOUTFILE=...
 ; Silent: Setup.exe /S (and /D=folder to choose the folder); Uninstall.exe /S.
 ; An install over an earlier one goes into the same folder and replaces it in place; a
-; running copy is asked to quit first, as closing its window does, so it saves its settings.
+; running copy is asked to quit first, as a sign-out does, so it saves its settings.
 
 Unicode true
 Target amd64-unicode
@@ -63,11 +63,11 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COMPANY}"
     Pop $0
 !macroend
 
-; Asks every running copy of the installed program to quit the way closing its window
-; does (WM_CLOSE to its main window: it saves its settings and ends), and waits up to 10 s
-; for each. Only top-level windows of the framework's class family, titled with the
-; program's name and belonging to a process started from $INSTDIR\${NAME}.exe, are asked,
-; so an Explorer window showing the folder "${NAME}" is left alone.
+; Asks every running copy of the installed program to quit the way a sign-out does
+; (WM_QUERYENDSESSION: it saves its settings and ends), and waits up to 10 s for each.
+; Only top-level windows of the framework's class family belonging to a process started
+; from $INSTDIR\${NAME}.exe are asked, so an Explorer window showing the folder "${NAME}"
+; is left alone.
 ; $0 on return: how many copies are still running.
 !macro DefineCloseRunningProgram prefix
 Function ${prefix}CloseRunningProgram

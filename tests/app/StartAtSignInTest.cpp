@@ -1,0 +1,116 @@
+// The start at sign-in: written, read back as the system reads it, and removed.
+
+#include "app/StartAtSignIn.h"
+#include "common/Constants.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+   #if JUCE_WINDOWS
+    /** What `reg query` prints for the program's Run value (as the user would check it). */
+    juce::String queryRunValue()
+    {
+        juce::ChildProcess reg;
+
+        if (! reg.start (juce::StringArray { "reg.exe", "query", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                             "/v", applicationName }))
+            return "reg.exe did not start";
+
+        return reg.readAllProcessOutput();
+    }
+
+    TEST (StartAtSignIn, TheRunValueStartsThisExecutableHiddenAndGoesWithTheTick)
+    {
+        const juce::File executable ("C:\\Program Files\\Tessaline\\Tessaline.exe");
+        ASSERT_TRUE (StartAtSignIn::setOn (false, executable));
+        EXPECT_FALSE (StartAtSignIn::isOn (executable));
+
+        ASSERT_TRUE (StartAtSignIn::setOn (true, executable));
+        EXPECT_TRUE (StartAtSignIn::isOn (executable));
+        EXPECT_TRUE (queryRunValue().contains ("\"C:\\Program Files\\Tessaline\\Tessaline.exe\" --hidden")) << queryRunValue();
+
+        // A value left by a copy installed elsewhere does not start this one.
+        EXPECT_FALSE (StartAtSignIn::isOn (juce::File ("D:\\Tessaline\\Tessaline.exe")));
+
+        ASSERT_TRUE (StartAtSignIn::setOn (false, executable));
+        EXPECT_FALSE (StartAtSignIn::isOn (executable));
+        EXPECT_FALSE (queryRunValue().contains ("--hidden"));
+        EXPECT_TRUE (StartAtSignIn::setOn (false, executable)) << "removing what is not there";
+    }
+   #else
+    /** Points $XDG_CONFIG_HOME at a fresh folder for the life of the object. */
+    struct ConfigHome
+    {
+        ConfigHome()
+        {
+            folder.createDirectory();
+            const auto* previous = std::getenv ("XDG_CONFIG_HOME");
+            saved = previous != nullptr ? std::optional<std::string> (previous) : std::nullopt;
+            ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~ConfigHome()
+        {
+            if (saved)
+                ::setenv ("XDG_CONFIG_HOME", saved->c_str(), 1);
+            else
+                ::unsetenv ("XDG_CONFIG_HOME");
+
+            folder.deleteRecursively();
+        }
+
+        juce::File entry() const { return folder.getChildFile ("autostart/tessaline.desktop"); }
+
+        juce::File folder { juce::File::createTempFile ("config") };
+        std::optional<std::string> saved;
+    };
+
+    TEST (StartAtSignIn, TheAutostartEntryStartsThisExecutableHiddenAndGoesWithTheTick)
+    {
+        ConfigHome config;
+        const juce::File executable ("/usr/bin/tessaline");
+        EXPECT_FALSE (StartAtSignIn::isOn (executable));
+
+        ASSERT_TRUE (StartAtSignIn::setOn (true, executable));
+        EXPECT_TRUE (StartAtSignIn::isOn (executable));
+        const auto lines = juce::StringArray::fromLines (config.entry().loadFileAsString());
+        EXPECT_EQ (lines[0], "[Desktop Entry]");
+        EXPECT_TRUE (lines.contains ("Type=Application"));
+        EXPECT_TRUE (lines.contains ("Exec=\"/usr/bin/tessaline\" --hidden"));
+        EXPECT_FALSE (StartAtSignIn::isOn (juce::File ("/opt/tessaline/tessaline")));
+
+        ASSERT_TRUE (StartAtSignIn::setOn (false, executable));
+        EXPECT_FALSE (config.entry().exists());
+        EXPECT_FALSE (StartAtSignIn::isOn (executable));
+    }
+
+    // The desktop-entry format's quoting: inside double quotes \ " ` $ take a backslash,
+    // the value's own escaping then doubles every backslash, and % is written %%.
+    TEST (StartAtSignIn, ExecutablePathsAreQuotedAsTheDesktopEntryFormatAsks)
+    {
+        const struct { const char* path; const char* exec; } cases[] {
+            { "/home/ann/My Apps/tessaline",  "Exec=\"/home/ann/My Apps/tessaline\" --hidden" },
+            { "/opt/a\"b/tessaline",          "Exec=\"/opt/a\\\\\"b/tessaline\" --hidden" },
+            { "/opt/$HOME`x`/tessaline",      "Exec=\"/opt/\\\\$HOME\\\\`x\\\\`/tessaline\" --hidden" },
+            { "/opt/back\\slash/tessaline",   "Exec=\"/opt/back\\\\\\\\slash/tessaline\" --hidden" },
+            { "/opt/100%/tessaline",          "Exec=\"/opt/100%%/tessaline\" --hidden" },
+        };
+
+        for (const auto& c : cases)
+        {
+            ConfigHome config;
+            ASSERT_TRUE (StartAtSignIn::setOn (true, juce::File (c.path))) << c.path;
+            EXPECT_TRUE (juce::StringArray::fromLines (config.entry().loadFileAsString()).contains (c.exec)) << c.path;
+            EXPECT_TRUE (StartAtSignIn::isOn (juce::File (c.path))) << c.path;
+        }
+
+        // A line break would end the Exec line and start another key: refused.
+        ConfigHome config;
+        EXPECT_FALSE (StartAtSignIn::setOn (true, juce::File ("/opt/a\nExec=evil/tessaline")));
+        EXPECT_FALSE (config.entry().exists());
+    }
+   #endif
+}
