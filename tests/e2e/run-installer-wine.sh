@@ -3,8 +3,9 @@
 #   1. an earlier version (the same installer script around another program) installs
 #      silently while netsh is Wine's own, which has no firewall: the installation still
 #      completes and registers itself in "Apps & features";
-#   2. this version installs silently over it, into the same folder, replacing the
-#      program; netsh is now a recording stand-in (tests/windows/FakeNetsh.cpp), which
+#   2. this version installs silently over it with /STARTWITHWINDOWS (the earlier one,
+#      without it, wrote no Run value; this one writes it), into the same folder,
+#      replacing the program; netsh is now a recording stand-in (tests/windows/FakeNetsh.cpp), which
 #      shows the rule the installer asks the firewall for;
 #      it registers the program's local crash dumps, and (with TESSALINE_TEST_SIGNING_CA
 #      set) the uninstaller it writes carries a signature that verifies;
@@ -13,13 +14,14 @@
 #      reports a Public network, and a screenshot shows the note in the instructions;
 #   4. the installer runs silently again while the program runs: the program is asked to
 #      quit, saves its settings and exits 0, its file is replaced, and it starts again;
+#      the Run value stays without the switch, as the user had it;
 #   5. the installer runs silently while a copy hangs (a window titled Tessaline that
 #      ignores close requests): it waits its 10 s, then moves the running file aside and
 #      installs, and leaves the hung copy running;
 #   6. the uninstaller runs silently while the program runs: the program is asked to
 #      quit and exits 0 (it has nothing new to save, so the file stays as it was); the program, the uninstaller, the folder, the shortcut, the "Apps
-#      & features" entry, the crash-dump registration and the firewall rule go; the
-#      settings stay.
+#      & features" entry, the crash-dump registration, the firewall rule and the Run
+#      value go; the settings stay.
 #
 #   run-installer-wine.sh INSTALLER EARLIER_INSTALLER FAKE_NETSH FAKE_POWERSHELL \
 #                         CLOSE_WINDOW DISCOVERY_PROBE WINE_PREFIX OUTPUT_FOLDER FAKE_HUNG_PROGRAM
@@ -45,6 +47,7 @@ dumps_key='HKLM\SOFTWARE\Microsoft\Windows\Windows Error Reporting\LocalDumps\Te
 
 registry_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub (/^ +/, ""); print }'; }
 registered() { registry_value "$uninstall_key" "$1"; }
+run_value() { registry_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' Tessaline; }
 
 # start_installed_program: starts the installed program with the stand-ins found first,
 # and waits until it listens.
@@ -63,12 +66,16 @@ echo "silent install: $(( ($(date +%s%N) - start) / 1000000 )) ms"
 [ -f "$folder/Uninstall.exe" ] || fail "no uninstaller"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 [ "$(registered DisplayVersion)" = 0.9.0 ] || fail "Apps & features shows version '$(registered DisplayVersion)', not 0.9.0"
+[ -z "$(run_value)" ] || fail "the install without /STARTWITHWINDOWS made the program start at sign-in"
 
 echo "== this version over it, with a recording netsh"
 cp "$fake_netsh" "$drive_c/windows/system32/netsh.exe"
 # Wine prefers its own netsh to a program of that name in system32 unless told otherwise.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;netsh.exe=n"
-wine "$(winepath -w "$installer")" /S || fail "the silent upgrade failed"
+wine "$(winepath -w "$installer")" /S /STARTWITHWINDOWS || fail "the silent upgrade failed"
+[ "$(run_value)" = '"C:\Program Files\Tessaline\Tessaline.exe" --hidden' ] \
+    || fail "/STARTWITHWINDOWS wrote the Run value '$(run_value)'"
+echo "start at sign-in: $(run_value)"
 cmp -s "$folder/Tessaline.exe" "$(dirname "$installer")/Tessaline.exe" || fail "the upgrade did not replace the program in place"
 version=$(registered DisplayVersion)
 [ "$version" = "$(basename "$installer" | sed 's/^Tessaline-\(.*\)-x64-Setup\.exe$/\1/')" ] || fail "Apps & features shows version '$version' after the upgrade"
@@ -122,6 +129,7 @@ app_pid=""
 settings="$settings_folder/Tessaline.settings"
 [ -f "$settings" ] || fail "the program asked to quit by the installer saved no settings"
 cmp -s "$folder/Tessaline.exe" "$(dirname "$installer")/Tessaline.exe" || fail "the upgrade did not replace the running program"
+[ -n "$(run_value)" ] || fail "an upgrade without /STARTWITHWINDOWS dropped the start at sign-in the user had"
 
 echo "== an upgrade while a copy hangs"
 cp "$fake_hung" "$folder/Tessaline.exe"
@@ -160,6 +168,7 @@ sleep 1
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the Apps & features entry is still there"
 wine reg query "$dumps_key" >/dev/null 2>&1 && fail "the crash-dump registration is still there"
 grep -q 'advfirewall firewall delete rule name="Tessaline" dir=in' "$netsh_log" || fail "the uninstaller left the firewall rule"
+[ -z "$(run_value)" ] || fail "the uninstaller left the start at sign-in"
 [ -f "$settings" ] || fail "the uninstaller removed the user's settings"
 grep -q 'name="portNumber" val="9001"' "$settings" || fail "the settings changed"
 

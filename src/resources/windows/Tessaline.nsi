@@ -5,7 +5,8 @@
 ; identity and the paths:
 ;   makensis -DNAME=... -DVERSION=1.2.3 -DCOMPANY=... -DSUPPORT_PAGE=... -DSETTINGS_FOLDER=... -DCRASH_REPORTS_FOLDER=...
 ;            -DEXE=... -DICON=... -DSIGN_SCRIPT=... -DOUTFILE=...
-; Silent: Setup.exe /S (and /D=folder to choose the folder); Uninstall.exe /S.
+; Silent: Setup.exe /S (and /D=folder to choose the folder; /STARTWITHWINDOWS to start the
+; program at sign-in); Uninstall.exe /S.
 ; An install over an earlier one goes into the same folder and replaces it in place; a
 ; running copy is asked to quit first, as a sign-out does, so it saves its settings.
 
@@ -18,6 +19,7 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
+!include "Sections.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${NAME}"
 ; Windows Error Reporting keeps a few mini dumps of the program's crashes in the user's
@@ -26,6 +28,8 @@ SetCompressor /SOLID lzma
 !define DUMPS_FOLDER "%LOCALAPPDATA%\${SETTINGS_FOLDER}\${NAME}\${CRASH_REPORTS_FOLDER}"
 ; One name for the rule, so an upgrade replaces it and the uninstaller finds it.
 !define FIREWALL_RULE "${NAME}"
+; The user's start at sign-in: the value the program's "Start with Windows" tick writes.
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 
 ; The uninstaller is signed before it is packed, and the installer once it is written.
 !ifdef SIGN_SCRIPT
@@ -51,7 +55,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COMPANY}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 
+!define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -124,17 +130,13 @@ FunctionEnd
 !insertmacro DefineCloseRunningProgram ""
 !insertmacro DefineCloseRunningProgram "un."
 
-Function .onInit
-    SetShellVarContext all
-    SetRegView 64
-FunctionEnd
-
 Function un.onInit
     SetShellVarContext all
     SetRegView 64
 FunctionEnd
 
-Section "Install"
+Section "${NAME}" SecProgram
+    SectionIn RO
     SetOutPath "$INSTDIR"
 
     Call CloseRunningProgram
@@ -184,6 +186,34 @@ Section "Install"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; Off by default, and ticked when the user already has the program start at sign-in, so
+; an upgrade keeps that choice; unticked, it removes the value. The installer runs
+; elevated, so HKCU is the signed-in user's only when that user approved the prompt.
+Section /o "Start ${NAME} with Windows" SecStartWithWindows
+    WriteRegStr HKCU "${RUN_KEY}" "${NAME}" '"$INSTDIR\${NAME}.exe" --hidden'
+SectionEnd
+
+Section "-Start with Windows off"
+    ${IfNot} ${SectionIsSelected} ${SecStartWithWindows}
+        DeleteRegValue HKCU "${RUN_KEY}" "${NAME}"
+    ${EndIf}
+SectionEnd
+
+Function .onInit
+    SetShellVarContext all
+    SetRegView 64
+    ReadRegStr $0 HKCU "${RUN_KEY}" "${NAME}"
+    ${If} $0 != ""
+        !insertmacro SelectSection ${SecStartWithWindows}
+    ${EndIf}
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/STARTWITHWINDOWS" $1
+    ${IfNot} ${Errors}
+        !insertmacro SelectSection ${SecStartWithWindows}
+    ${EndIf}
+FunctionEnd
+
 ; Removes what the installer put there and nothing else: the settings each user's copy
 ; wrote under %APPDATA% stay, so a reinstall finds them.
 Section "Uninstall"
@@ -191,6 +221,7 @@ Section "Uninstall"
     !insertmacro DeleteFirewallRule
 
     Delete "$SMPROGRAMS\${NAME}.lnk"
+    DeleteRegValue HKCU "${RUN_KEY}" "${NAME}"
     Delete /REBOOTOK "$INSTDIR\${NAME}.exe"
     Delete "$INSTDIR\${NAME}.exe.old"
     Delete "$INSTDIR\Uninstall.exe"
