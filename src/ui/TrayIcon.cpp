@@ -18,9 +18,16 @@ namespace
     }
 }
 
-const char* const TrayIcon::noticeTitle = "Tessaline is still running";
-const char* const TrayIcon::noticeText = "The bridge keeps running, with its icon in the notification area. "
-                                         "Click the icon to show Tessaline again, or use its menu to quit.";
+juce::String TrayIcon::getNoticeTitle()
+{
+    return applicationName + " is still running";
+}
+
+juce::String TrayIcon::getNoticeText()
+{
+    return "The bridge keeps running, with its icon in the notification area. "
+           "Click the icon to show " + applicationName + " again, or use its menu to quit.";
+}
 
 TrayIcon::TrayIcon (MainComponent& contentToUse, Actions actionsToUse)
     : content (contentToUse), actions (std::move (actionsToUse))
@@ -62,14 +69,14 @@ void TrayIcon::showStillRunningNotice()
 {
     if (systemTrayShowsBalloons())
     {
-        showInfoBubble (noticeTitle, noticeText);
+        showInfoBubble (getNoticeTitle(), getNoticeText());
         return;
     }
 
     juce::NativeMessageBox::showAsync (juce::MessageBoxOptions()
                                            .withIconType (juce::MessageBoxIconType::InfoIcon)
-                                           .withTitle (noticeTitle)
-                                           .withMessage (noticeText)
+                                           .withTitle (getNoticeTitle())
+                                           .withMessage (getNoticeText())
                                            .withButton ("OK"),
                                        nullptr);
 }

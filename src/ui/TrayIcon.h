@@ -48,8 +48,8 @@ public:
     void userTriedToCloseWindow() override;
 
     /** The notice's texts. */
-    static const char* const noticeTitle;
-    static const char* const noticeText;
+    static juce::String getNoticeTitle();
+    static juce::String getNoticeText();
 
 private:
     void connectionChanged() override;
