@@ -17,6 +17,9 @@ void setUpImageButton (juce::DrawableButton& button, const void* pngData, int pn
 
 void setUpHelpButton (juce::DrawableButton& button)
 {
+    // Spoken as "Help: <what it explains>"; the buttons are named "Help with <it>".
+    button.setTitle ("Help: " + button.getName().fromFirstOccurrenceOf ("Help with ", false, false));
+
     if (isDarkModeActive())
         setUpImageButton (button, BinaryData::icon_help_dark_png, BinaryData::icon_help_dark_pngSize);
     else

@@ -72,6 +72,7 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     instructionsEditor.setScrollbarsShown (false);
     instructionsEditor.setFont (Typography::text());
     writeInstructionRuns (instructionsEditor, engine.getConnectionInstructions());
+    instructionsEditor.setTitle ("Connection Instructions");
     addAndMakeVisible (instructionsEditor);
 
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
@@ -88,9 +89,11 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     messageLogHelpButton.onClick = [] { showHelpCallout (messageLogHelp); };
     addAndMakeVisible (messageLogHelpButton);
 
+    hotspotSwitch.setTitle (hotspotTitle);
     hotspotSwitch.onClick = [this] { engine.setHotspot (hotspotSwitch.getToggleState()); };
     addAndMakeVisible (hotspotSwitch);
 
+    hotspotConfigureButton.setTitle (juce::String ("Configure ") + hotspotTitle);
     hotspotConfigureButton.onClick = [this] { engine.openHotspotSettings(); };
     addAndMakeVisible (hotspotConfigureButton);
 
@@ -99,6 +102,7 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     hotspotHelpButton.onClick = [] { showHelpCallout (hotspotHelp); };
     addAndMakeVisible (hotspotHelpButton);
 
+    messageLog.setTitle (messageLogLabel.getText());
     addAndMakeVisible (messageLog);
 
     clearButton.onClick = [this] { messageLog.clear(); };
@@ -249,6 +253,20 @@ int MainComponent::getPanelHeight()
     const auto editorHeight = (int) (4.0f * view.getAddressesEditor().getFont().getHeight() + 12.0f);
     return juce::jmax (0, (int) (titleHeight + 5.0f + view.getAddressesLabel().getFont().getHeight() + 8.0f + 8.0f
                                  + (float) editorHeight));
+}
+
+bool MainComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::spaceKey))
+        return false;
+
+    auto* button = dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent());
+
+    if (button == nullptr || ! isParentOf (button) || ! button->isEnabled())
+        return false;
+
+    button->triggerClick();
+    return true;
 }
 
 void MainComponent::resized()

@@ -35,6 +35,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Space presses the focused button, as Return does (the framework's buttons take
+        only Return), the way Windows users press buttons from the keyboard.
+    */
+    bool keyPressed (const juce::KeyPress&) override;
+
     /** Writes the port, the MIDI output selection and whether the connection settings
         are shown into the settings file, as the destructor does. Reads only the
         component's own state, so it also works once the display has gone.

@@ -87,6 +87,7 @@ MidiDeviceSelector::MidiOutputSelectorComponentListBox::MidiOutputSelectorCompon
 {
     refreshItems();
     setModel (this);
+    setTitle (juce::translate ("MIDI Output"));
     setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
 }
 
@@ -142,7 +143,7 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paintListBoxItem (i
     if (rowIsSelected)
         g.fillAll (findColour (juce::TextEditor::highlightColourId));
 
-    const bool ticked = deviceManager.isMidiOutputEnabled (keyNameForRow (row));
+    const bool ticked = isRowTicked (row);
     const auto tickSize = (float) height * 0.75f;
 
     getLookAndFeel().drawTickBox (g, *this, (float) getTickX() - tickSize, ((float) height - tickSize) * 0.5f,
@@ -153,9 +154,85 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paintListBoxItem (i
     g.setColour (findColour (juce::ListBox::textColourId, true).withMultipliedAlpha (absent ? 0.5f : 1.0f));
 
     const auto left = juce::jmin (width, (int) ((float) height * 0.5f + (float) getTickX()));
-    g.drawText (absent ? items[row] + notConnectedSuffix() : items[row],
+    g.drawText (getRowText (row),
                 juce::Rectangle<float> ((float) left, -1.0f, (float) (width - left), (float) height),
                 juce::Justification::centredLeft, true);
+}
+
+juce::String MidiDeviceSelector::MidiOutputSelectorComponentListBox::getRowText (int row) const
+{
+    return row >= numListedItems ? items[row] + notConnectedSuffix() : items[row];
+}
+
+bool MidiDeviceSelector::MidiOutputSelectorComponentListBox::isRowTicked (int row) const
+{
+    return juce::isPositiveAndBelow (row, items.size()) && deviceManager.isMidiOutputEnabled (keyNameForRow (row));
+}
+
+namespace
+{
+    /** Lies over a row, seen only by screen readers: a check box with the output's name
+        and tick, which their toggle action flips. The row itself still paints and takes
+        the clicks and keys.
+    */
+    class TickBoxRowAccessibility : public juce::Component
+    {
+    public:
+        using ListBox = MidiDeviceSelector::MidiOutputSelectorComponentListBox;
+
+        explicit TickBoxRowAccessibility (ListBox& ownerToUse) : owner (ownerToUse)
+        {
+            setInterceptsMouseClicks (false, false);
+            setWantsKeyboardFocus (false);
+        }
+
+        int row = -1;
+
+    private:
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+        {
+            struct Handler : public juce::AccessibilityHandler
+            {
+                explicit Handler (TickBoxRowAccessibility& r)
+                    : juce::AccessibilityHandler (r, juce::AccessibilityRole::toggleButton,
+                                                  juce::AccessibilityActions().addAction (juce::AccessibilityActionType::toggle,
+                                                                                          [&r] { r.owner.flipEnablement (r.row); })),
+                      rowComponent (r)
+                {
+                }
+
+                juce::String getTitle() const override   { return rowComponent.owner.getRowText (rowComponent.row); }
+
+                juce::AccessibleState getCurrentState() const override
+                {
+                    const auto state = juce::AccessibilityHandler::getCurrentState().withCheckable();
+                    return rowComponent.owner.isRowTicked (rowComponent.row) ? state.withChecked() : state;
+                }
+
+                TickBoxRowAccessibility& rowComponent;
+            };
+
+            return std::make_unique<Handler> (*this);
+        }
+
+        ListBox& owner;
+    };
+}
+
+juce::Component* MidiDeviceSelector::MidiOutputSelectorComponentListBox::refreshComponentForRow (int row, bool,
+                                                                                                 juce::Component* existing)
+{
+    std::unique_ptr<juce::Component> previous (existing);
+
+    if (! juce::isPositiveAndBelow (row, items.size()))
+        return nullptr;
+
+    auto rowComponent = dynamic_cast<TickBoxRowAccessibility*> (previous.get()) != nullptr
+                          ? std::unique_ptr<TickBoxRowAccessibility> (static_cast<TickBoxRowAccessibility*> (previous.release()))
+                          : std::make_unique<TickBoxRowAccessibility> (*this);
+    rowComponent->row = row;
+    // Owned by the list from here, as the framework's interface has it.
+    return rowComponent.release();
 }
 
 void MidiDeviceSelector::MidiOutputSelectorComponentListBox::listBoxItemClicked (int row, const juce::MouseEvent& e)
@@ -179,6 +256,17 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::listBoxItemDoubleCl
 void MidiDeviceSelector::MidiOutputSelectorComponentListBox::returnKeyPressed (int lastSelectedRow)
 {
     flipEnablement (lastSelectedRow);
+}
+
+bool MidiDeviceSelector::MidiOutputSelectorComponentListBox::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress (juce::KeyPress::spaceKey) && isRowSelected (getLastRowSelected()))
+    {
+        flipEnablement (getLastRowSelected());
+        return true;
+    }
+
+    return juce::ListBox::keyPressed (key);
 }
 
 void MidiDeviceSelector::MidiOutputSelectorComponentListBox::flipEnablement (int row)

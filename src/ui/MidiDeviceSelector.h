@@ -61,11 +61,22 @@ public:
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     void returnKeyPressed (int lastSelectedRow) override;
 
+    /** Space, like Return, ticks or unticks the selected output. */
+    bool keyPressed (const juce::KeyPress&) override;
+
     /** A click at x within a row: selects it, and toggles it when left of the tick's end. */
     void clickedAt (int row, int x);
 
     void flipEnablement (int row);
     int getTickX() const;
+
+    /** A row's name as shown (an absent output's with notConnectedSuffix), and its tick. */
+    juce::String getRowText (int row) const;
+    bool isRowTicked (int row) const;
+
+    /** Each row is, for screen readers, a check box named after its output. */
+    juce::Component* refreshComponentForRow (int row, bool isSelected, juce::Component* existing) override;
+    juce::String getNameForRow (int row) override   { return getRowText (row); }
 
     /** Re-reads the system's outputs (and the absent ones switched on) and repaints. */
     void refreshItems();

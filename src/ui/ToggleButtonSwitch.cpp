@@ -36,3 +36,33 @@ void ToggleButtonSwitch::paintButton (juce::Graphics& g, bool, bool)
     if (! isEnabled())
         g.endTransparencyLayer();
 }
+
+std::unique_ptr<juce::AccessibilityHandler> ToggleButtonSwitch::createAccessibilityHandler()
+{
+    struct Handler : public juce::AccessibilityHandler
+    {
+        explicit Handler (ToggleButtonSwitch& switchToWrap)
+            : juce::AccessibilityHandler (switchToWrap, juce::AccessibilityRole::toggleButton,
+                                          juce::AccessibilityActions()
+                                              .addAction (juce::AccessibilityActionType::press, [&switchToWrap] { switchToWrap.triggerClick(); })
+                                              .addAction (juce::AccessibilityActionType::toggle, [&switchToWrap] { switchToWrap.triggerClick(); })),
+              button (switchToWrap)
+        {
+        }
+
+        juce::String getTitle() const override
+        {
+            return button.getTitle().isNotEmpty() ? button.getTitle() : button.getButtonText();
+        }
+
+        juce::AccessibleState getCurrentState() const override
+        {
+            auto state = juce::AccessibilityHandler::getCurrentState().withCheckable();
+            return button.getToggleState() ? state.withChecked() : state;
+        }
+
+        ToggleButtonSwitch& button;
+    };
+
+    return std::make_unique<Handler> (*this);
+}

@@ -15,6 +15,11 @@ public:
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
+    /** A toggle button with its state, for screen readers (a plain button is all the
+        framework makes of a Button that is not its own ToggleButton).
+    */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     static constexpr juce::uint32 onColour = brandBlue;
 
 private:

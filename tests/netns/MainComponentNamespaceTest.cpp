@@ -225,6 +225,153 @@ namespace
         runOnMessageThread ([&] { icon.reset(); });
     }
 
+    // What a screen reader is given, and the order Tab visits the controls in: every
+    // control the user can act on has a title and its role (and its state where it has
+    // one), and Tab goes from the top of the window to the bottom.
+    TEST (MainComponentInNamespace, ScreenReadersGetTitlesRolesAndStatesAndTabGoesTopToBottom)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        MainFixture f;
+        f.create();
+        runOnMessageThread ([&]
+        {
+            // A screen reader sees only what is on the screen.
+            f.component->addToDesktop (0);
+            f.component->setVisible (true);
+            f.component->getMidiDeviceSelector().getList().getItems();
+        });
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000));
+        runOnMessageThread ([&] { f.component->getEngine().getMidiDeviceManager().setMidiOutputEnabled ("B", true); });
+
+        struct Node { juce::AccessibilityRole role; juce::String title; bool checkable, checked; };
+        std::vector<Node> nodes;
+        std::vector<std::pair<juce::String, int>> tabOrder;   // title, top
+
+        runOnMessageThread ([&]
+        {
+            std::function<void (juce::AccessibilityHandler&)> walk = [&] (juce::AccessibilityHandler& h)
+            {
+                const auto state = h.getCurrentState();
+                nodes.push_back ({ h.getRole(), h.getTitle(), state.isCheckable(), state.isChecked() });
+
+                for (auto* child : h.getChildren())
+                    walk (*child);
+            };
+
+            ASSERT_NE (f.component->getAccessibilityHandler(), nullptr);
+            walk (*f.component->getAccessibilityHandler());
+
+            auto traverser = f.component->createKeyboardFocusTraverser();
+            auto* c = traverser->getDefaultComponent (f.component.get());
+
+            for (int i = 0; c != nullptr && i < 40; ++i)
+            {
+                const auto* h = c->getAccessibilityHandler();
+                tabOrder.emplace_back (h != nullptr ? h->getTitle() : "(none)", c->getScreenY() - f.component->getScreenY());
+                c = traverser->getNextComponent (c);
+            }
+
+            f.component->removeFromDesktop();
+        });
+
+        const auto find = [&] (juce::AccessibilityRole role, const juce::String& title) -> const Node*
+        {
+            for (const auto& n : nodes)
+                if (n.role == role && n.title == title)
+                    return &n;
+
+            return nullptr;
+        };
+
+        using Role = juce::AccessibilityRole;
+        const std::pair<Role, const char*> expected[] {
+            { Role::toggleButton, "Wi-Fi Direct Hotspot" },
+            { Role::button,       "Configure Wi-Fi Direct Hotspot" },
+            { Role::button,       "Help: Wi-Fi Direct Hotspot" },
+            { Role::staticText,   "Connection Instructions" },
+            { Role::list,         "Message Log" },
+            { Role::button,       "Help: Message Log" },
+            { Role::button,       "Clear" },
+            { Role::list,         "MIDI Output" },
+            { Role::button,       "Help: MIDI Output" },
+            { Role::button,       "Help: Manual VR Connection Settings" },
+        };
+
+        for (const auto& [role, title] : expected)
+            EXPECT_NE (find (role, title), nullptr) << title;
+
+        const auto* hotspot = find (Role::toggleButton, "Wi-Fi Direct Hotspot");
+        ASSERT_NE (hotspot, nullptr);
+        EXPECT_TRUE (hotspot->checkable);
+        EXPECT_FALSE (hotspot->checked) << "no hotspot runs";
+
+        // The MIDI outputs as check boxes with their names, ticked as switched on.
+        const auto* a = find (Role::toggleButton, "A");
+        const auto* b = find (Role::toggleButton, "B");
+        ASSERT_NE (a, nullptr);
+        ASSERT_NE (b, nullptr);
+        EXPECT_TRUE (a->checkable && b->checkable);
+        EXPECT_FALSE (a->checked);
+        EXPECT_TRUE (b->checked);
+
+        for (const auto& n : nodes)
+            if (n.role == Role::button || n.role == Role::toggleButton || n.role == Role::list || n.role == Role::editableText)
+                EXPECT_TRUE (n.title.isNotEmpty()) << "a control of role " << (int) n.role << " has no title";
+
+        // Tab: every stop has a title, each below (or level with) the one before, and
+        // the hotspot's row, the log and the MIDI outputs are among them.
+        ASSERT_FALSE (tabOrder.empty());
+        juce::StringArray titles;
+
+        for (size_t i = 0; i < tabOrder.size(); ++i)
+        {
+            titles.add (tabOrder[i].first);
+            EXPECT_TRUE (tabOrder[i].first.isNotEmpty() && tabOrder[i].first != "(none)") << "stop " << i;
+
+            if (i > 0)
+                EXPECT_GE (tabOrder[i].second + 4, tabOrder[i - 1].second) << tabOrder[i].first << " after " << tabOrder[i - 1].first;
+        }
+
+        for (const auto* title : { "Wi-Fi Direct Hotspot", "Configure Wi-Fi Direct Hotspot", "Help: Wi-Fi Direct Hotspot",
+                                   "Message Log", "Clear", "MIDI Output", "Help: Manual VR Connection Settings" })
+            EXPECT_TRUE (titles.contains (title)) << title << " is not a Tab stop: " << titles.joinIntoString (" | ");
+    }
+
+    // From the keyboard: Space and Return press the focused switch (the hotspot starts,
+    // as with a click) and tick the selected MIDI output.
+    TEST (MainComponentInNamespace, SpaceAndReturnActOnTheFocusedControl)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+
+        for (const auto keyCode : { juce::KeyPress::spaceKey, juce::KeyPress::returnKey })
+        {
+            MainFixture f;
+            f.create();
+            runOnMessageThread ([&] { f.component->addToDesktop (0); f.component->setVisible (true); });
+            ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000));
+
+            const auto press = [&] (juce::Component& target)
+            {
+                runOnMessageThread ([&]
+                {
+                    target.grabKeyboardFocus();
+                    ASSERT_TRUE (target.hasKeyboardFocus (false));
+                    f.component->getPeer()->handleKeyPress (juce::KeyPress (keyCode));
+                });
+            };
+
+            press (f.component->getHotspotSwitch());
+            EXPECT_TRUE (testsupport::waitFor ([&] { return f.fakes.nmcliCalls().contains ("device wifi hotspot"); })) << keyCode;
+
+            auto& list = f.component->getMidiDeviceSelector().getList();
+            runOnMessageThread ([&] { list.selectRow (0); });
+            press (list);
+            EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getEngine().getMidiDeviceManager().isMidiOutputEnabled ("A"); })) << keyCode;
+
+            runOnMessageThread ([&] { f.component->removeFromDesktop(); });
+        }
+    }
+
     TEST (MainComponentInNamespace, PortsOutsideTheRangeAreNotTried)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
