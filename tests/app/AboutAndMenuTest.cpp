@@ -79,6 +79,21 @@ namespace
                                         [this] (bool on) { startingAtSignIn = on; return true; } };
     };
 
+    /** A command manager whose first target is a CommandTarget, as the main window's. */
+    struct Commands
+    {
+        Commands()
+        {
+            manager.registerAllCommandsForTarget (&target);
+            manager.setFirstCommandTarget (&target);
+        }
+
+        ~Commands() { manager.setFirstCommandTarget (nullptr); }
+
+        CommandTarget target;
+        juce::ApplicationCommandManager manager;
+    };
+
     /** The texts of a menu's items, with a "*" before those ticked. */
     juce::StringArray itemsOf (const juce::PopupMenu& menu)
     {
@@ -96,12 +111,8 @@ namespace
 
         runOnMessageThread ([&]
         {
-            juce::ApplicationCommandManager commands;
-            CommandTarget target;
-            commands.registerAllCommandsForTarget (&target);
-            commands.setFirstCommandTarget (&target);
-
-            MenuBar bar (commands);
+            Commands commands;
+            MenuBar bar (commands.manager);
             names = bar.getKxModel().getMenuBarNames();
 
             auto menu = bar.getKxModel().getMenuForIndex (1, "Help");
@@ -113,7 +124,6 @@ namespace
             }
 
             EXPECT_EQ (bar.getKxModel().getMenuForIndex (2, "Other").getNumItems(), 0);
-            commands.setFirstCommandTarget (nullptr);
         });
 
         EXPECT_EQ (names, (juce::StringArray { "Options", "Help" }));
@@ -137,23 +147,19 @@ namespace
 
         runOnMessageThread ([&]
         {
-            juce::ApplicationCommandManager commands;
-            CommandTarget target;
-            commands.registerAllCommandsForTarget (&target);
-            commands.setFirstCommandTarget (&target);
-            MenuBar bar (commands);
+            Commands commands;
+            auto& target = commands.target;
+            MenuBar bar (commands.manager);
 
             EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray (menuText));
 
-            EXPECT_TRUE (commands.invokeDirectly (CommandIDs::startAtSignIn, false));
+            EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::startAtSignIn, false));
             EXPECT_TRUE (target.startingAtSignIn);
             EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray ("*" + menuText));
 
             // Switched off elsewhere (the Run value deleted by hand): the tick follows.
             target.startingAtSignIn = false;
             EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray (menuText));
-
-            commands.setFirstCommandTarget (nullptr);
         });
     }
 
@@ -164,17 +170,14 @@ namespace
 
         runOnMessageThread ([&]
         {
-            juce::ApplicationCommandManager commands;
-            CommandTarget target;
-            target.actions.openWebPage = [&] (const juce::URL& url) { opened.add (url.toString (false)); };
-            commands.registerAllCommandsForTarget (&target);
-            commands.setFirstCommandTarget (&target);
+            Commands commands;
+            commands.target.actions.openWebPage = [&] (const juce::URL& url) { opened.add (url.toString (false)); };
 
-            EXPECT_TRUE (commands.invokeDirectly (CommandIDs::about, false));
+            EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::about, false));
             EXPECT_TRUE (opened.isEmpty());
-            EXPECT_TRUE (commands.invokeDirectly (CommandIDs::getSupport, false));
+            EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::getSupport, false));
 
-            MenuBar bar (commands);
+            MenuBar bar (commands.manager);
             bar.getKxModel().openAboutDialog = [&] { ++aboutDialogs; };
             bar.getKxModel().menuItemSelected (CommandIDs::getSupport, 0);
             bar.getKxModel().menuItemSelected (CommandIDs::about, 0);
@@ -190,8 +193,6 @@ namespace
             EXPECT_FALSE (options.resizable);
             ASSERT_NE (options.content.get(), nullptr);
             EXPECT_EQ (options.content->getBounds(), juce::Rectangle<int> (0, 0, 280, 180));
-
-            commands.setFirstCommandTarget (nullptr);
         });
 
         EXPECT_EQ (opened, juce::StringArray { "https://www.kalvetrix.com/support" });
