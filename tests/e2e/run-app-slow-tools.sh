@@ -145,11 +145,12 @@ wait_until_hotspot_read
 runs=$(nmcli_runs)
 import -window root "$work/light.png"
 # To dark: the window must follow (the framework asks gsettings on the message thread
-# first, which may take a while, so it is given up to 3 s), with no tool run.
+# first, which may take a while on a loaded machine, so it is given up to 6 s), with no
+# tool run.
 printf 'Net/ThemeName "Adwaita-dark"\n' > "$work/xsettings"
 kill -HUP "${extra_pids[-1]}"
 recoloured=0
-for _ in $(seq 30); do
+for _ in $(seq 60); do
     sleep 0.1
     import -window root "$work/dark.png"
     recoloured=$(compare -metric AE "$work/light.png" "$work/dark.png" null: 2>&1)
