@@ -35,11 +35,15 @@ namespace
         {
             devices.addOutput ("A");
             devices.addOutput ("B");
+            // The command manager answers on the message thread, so it is made and
+            // destroyed there.
+            runOnMessageThread ([&] { commands = std::make_unique<juce::ApplicationCommandManager>(); });
         }
 
         ~MainFixture()
         {
             destroy();
+            runOnMessageThread ([&] { commands.reset(); });
         }
 
         juce::File settingsFile() const { return settingsFolder.settingsFile(); }
@@ -51,7 +55,7 @@ namespace
                 Application::setAsideIfUnreadable (settingsFile());
                 properties = std::make_unique<juce::PropertiesFile> (settingsFile(), options());
                 Application::dropUnsafeValues (*properties);
-                component = std::make_unique<MainComponent> (*properties, std::make_unique<MenuBar> (commands), devices.share());
+                component = std::make_unique<MainComponent> (*properties, std::make_unique<MenuBar> (*commands), devices.share());
                 component->setSize (width, height);
             });
         }
@@ -76,7 +80,7 @@ namespace
         testsupport::FakeTools fakes;
         testsupport::SettingsFolder settingsFolder;
         InMemoryMidiDeviceSystem devices;
-        juce::ApplicationCommandManager commands;
+        std::unique_ptr<juce::ApplicationCommandManager> commands;
         std::unique_ptr<juce::PropertiesFile> properties;
         std::unique_ptr<MainComponent> component;
     };
@@ -506,7 +510,7 @@ namespace
         runOnMessageThread ([&]
         {
             juce::PropertiesFile properties (blocker.getChildFile ("Tessaline.settings"), MainFixture::options());
-            auto component = std::make_unique<MainComponent> (properties, std::make_unique<MenuBar> (f.commands), f.devices.share());
+            auto component = std::make_unique<MainComponent> (properties, std::make_unique<MenuBar> (*f.commands), f.devices.share());
             component.reset();
             EXPECT_TRUE (properties.needsToBeSaved());
         });
