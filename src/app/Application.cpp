@@ -166,11 +166,9 @@ bool Application::isQuitRequest (const juce::String& commandLine)
 
 void Application::anotherInstanceStarted (const juce::String& commandLine)
 {
-    const auto arguments = juce::StringArray::fromTokens (commandLine, true);
-
-    if (arguments.contains (quitArgument))
+    if (isQuitRequest (commandLine))
         systemRequestedQuit();
-    else if (mainWindow != nullptr && ! arguments.contains (StartAtSignIn::hiddenArgument))
+    else if (mainWindow != nullptr && ! juce::StringArray::fromTokens (commandLine, true).contains (StartAtSignIn::hiddenArgument))
         mainWindow->bringToFront();
 }
 

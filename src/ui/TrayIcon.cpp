@@ -34,7 +34,8 @@ TrayIcon::TrayIcon (MainComponent& contentToUse, Actions actionsToUse)
 {
     // The size the icon asks a tray for; the component starts at none.
     setSize (iconSize, iconSize);
-    setIconImage (createIconImage(), createIconImage());
+    const auto image = createIconImage();
+    setIconImage (image, image);
     setWantsKeyboardFocus (true);
     content.getEngine().addListener (this);
     updateTooltip();
