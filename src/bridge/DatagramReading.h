@@ -1,9 +1,12 @@
 #pragma once
 
+#include "network/SocketWaiter.h"
+
 /** What the OSC receiver asks of its socket, below the framework: a large receive buffer,
     so a stall of the receiving thread (a page fault, a busy machine) overflows nothing,
-    and blocking reads that give up after a while, so each datagram costs one system call
-    and the thread still notices when it is asked to stop.
+    and reads that never block, each followed by a wait for the next datagram only when
+    none is queued, so a flood costs one system call a datagram and a quiet socket
+    costs nothing until a datagram or a request to stop arrives.
 */
 namespace DatagramReading
 {
@@ -12,19 +15,18 @@ namespace DatagramReading
     */
     constexpr int wantedReceiveBufferBytes = 4 * 1024 * 1024;
 
-    /** How long one read waits before it returns to let the thread look around. */
-    constexpr int readTimeoutMs = 100;
-
-    /** Sets the socket's receive buffer and read time-out; returns the receive buffer
-        size the system reports afterwards, or -1 if it cannot be read.
+    /** Sets the socket's receive buffer and makes its reads non-blocking; returns the
+        receive buffer size the system reports afterwards, or -1 if it cannot be read.
     */
     int prepare (int socketHandle);
 
     enum class Outcome { datagram, nothingYet, closed };
 
-    /** Waits for one datagram (at most readTimeoutMs) and copies up to maxBytes of it.
-        nothingYet: the time ran out, or a signal or an error about an earlier send
-        interrupted the wait; closed: the socket cannot be read any more.
+    /** Copies up to maxBytes of the next datagram, or, when none is queued, waits with
+        the waiter until one is or the waiter is woken.
+        nothingYet: the wait ended (a datagram may now be there, or the waiter was woken),
+        or an error about an earlier send came instead of a datagram; closed: the socket
+        cannot be read any more.
     */
-    Outcome receive (int socketHandle, char* buffer, int maxBytes, int& bytesReceived);
+    Outcome receive (int socketHandle, SocketWaiter& waiter, char* buffer, int maxBytes, int& bytesReceived);
 }

@@ -1,26 +1,25 @@
 #include "bridge/DatagramReading.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 
 int DatagramReading::prepare (int socketHandle)
 {
     const int wanted = wantedReceiveBufferBytes;
     setsockopt (socketHandle, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof (wanted));
 
-    timeval timeout {};
-    timeout.tv_usec = readTimeoutMs * 1000;
-    setsockopt (socketHandle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof (timeout));
+    if (const auto flags = fcntl (socketHandle, F_GETFL); flags >= 0)
+        fcntl (socketHandle, F_SETFL, flags | O_NONBLOCK);
 
     int granted = 0;
     socklen_t length = sizeof (granted);
     return getsockopt (socketHandle, SOL_SOCKET, SO_RCVBUF, &granted, &length) == 0 ? granted : -1;
 }
 
-DatagramReading::Outcome DatagramReading::receive (int socketHandle, char* buffer, int maxBytes, int& bytesReceived)
+DatagramReading::Outcome DatagramReading::receive (int socketHandle, SocketWaiter& waiter, char* buffer, int maxBytes, int& bytesReceived)
 {
-    const auto result = ::recv (socketHandle, buffer, (size_t) maxBytes, 0);
+    const auto result = ::recv (socketHandle, buffer, (size_t) maxBytes, MSG_DONTWAIT);
 
     if (result >= 0)
     {
@@ -30,8 +29,12 @@ DatagramReading::Outcome DatagramReading::receive (int socketHandle, char* buffe
 
     bytesReceived = 0;
 
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return waiter.waitForReadable (socketHandle) == SocketWaiter::Result::failed ? Outcome::closed
+                                                                                    : Outcome::nothingYet;
+
     // ECONNREFUSED: an ICMP error about something sent earlier from this socket.
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNREFUSED)
+    if (errno == EINTR || errno == ECONNREFUSED)
         return Outcome::nothingYet;
 
     return Outcome::closed;

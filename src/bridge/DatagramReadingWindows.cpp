@@ -8,15 +8,16 @@ int DatagramReading::prepare (int socketHandle)
     const int wanted = wantedReceiveBufferBytes;
     setsockopt (handle, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*> (&wanted), sizeof (wanted));
 
-    const DWORD timeout = readTimeoutMs;
-    setsockopt (handle, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*> (&timeout), sizeof (timeout));
+    // The waiter's WSAEventSelect would make it so too, but only from the first wait on.
+    u_long nonBlocking = 1;
+    ioctlsocket (handle, FIONBIO, &nonBlocking);
 
     int granted = 0;
     int length = sizeof (granted);
     return getsockopt (handle, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*> (&granted), &length) == 0 ? granted : -1;
 }
 
-DatagramReading::Outcome DatagramReading::receive (int socketHandle, char* buffer, int maxBytes, int& bytesReceived)
+DatagramReading::Outcome DatagramReading::receive (int socketHandle, SocketWaiter& waiter, char* buffer, int maxBytes, int& bytesReceived)
 {
     const auto result = ::recv ((SOCKET) socketHandle, buffer, maxBytes, 0);
 
@@ -29,15 +30,20 @@ DatagramReading::Outcome DatagramReading::receive (int socketHandle, char* buffe
     bytesReceived = 0;
     const auto error = WSAGetLastError();
 
-    // WSAECONNRESET: an ICMP "port unreachable" about something sent earlier from this
-    // socket; WSAEMSGSIZE: a datagram longer than the buffer, whose start was copied.
+    // WSAEMSGSIZE: a datagram longer than the buffer, whose start was copied.
     if (error == WSAEMSGSIZE)
     {
         bytesReceived = maxBytes;
         return Outcome::datagram;
     }
 
-    if (error == WSAETIMEDOUT || error == WSAEINTR || error == WSAECONNRESET)
+    if (error == WSAEWOULDBLOCK)
+        return waiter.waitForReadable (socketHandle) == SocketWaiter::Result::failed ? Outcome::closed
+                                                                                    : Outcome::nothingYet;
+
+    // WSAECONNRESET: an ICMP "port unreachable" about something sent earlier from this
+    // socket.
+    if (error == WSAEINTR || error == WSAECONNRESET)
         return Outcome::nothingYet;
 
     return Outcome::closed;

@@ -23,11 +23,13 @@ OSCDatagramReceiver::OSCDatagramReceiver()
                },
                maxPendingBytesForMessageThread)
 {
+    juce::Thread::addListener (this);
 }
 
 OSCDatagramReceiver::~OSCDatagramReceiver()
 {
     disconnect();
+    juce::Thread::removeListener (this);
 }
 
 bool OSCDatagramReceiver::connectToSocket (juce::DatagramSocket& socketToUse)
@@ -35,13 +37,13 @@ bool OSCDatagramReceiver::connectToSocket (juce::DatagramSocket& socketToUse)
     disconnect();
     socket = &socketToUse;
     receiveBufferBytes = DatagramReading::prepare (socket->getRawSocketHandle());
+    waiter.reset();
     return startThread();
 }
 
 void OSCDatagramReceiver::disconnect()
 {
-    // Each read gives up after DatagramReading::readTimeoutMs, so the thread notices the
-    // request within that.
+    // The request to stop wakes the thread's wait (exitSignalSent).
     stopThread (4000);
     socket = nullptr;
 }
@@ -59,7 +61,7 @@ void OSCDatagramReceiver::run()
     while (! threadShouldExit())
     {
         int bytesRead = 0;
-        const auto outcome = DatagramReading::receive (handle, buffer.get(), bufferSize, bytesRead);
+        const auto outcome = DatagramReading::receive (handle, waiter, buffer.get(), bufferSize, bytesRead);
 
         if (outcome == DatagramReading::Outcome::closed)
             return;
@@ -68,6 +70,11 @@ void OSCDatagramReceiver::run()
         if (outcome == DatagramReading::Outcome::datagram && bytesRead >= 4 && ! threadShouldExit())
             handleDatagram (buffer.get(), bytesRead);
     }
+}
+
+void OSCDatagramReceiver::exitSignalSent()
+{
+    waiter.wake();
 }
 
 void OSCDatagramReceiver::handleDatagram (const char* data, int size)

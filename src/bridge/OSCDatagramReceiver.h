@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/MessageThreadHandOff.h"
+#include "network/SocketWaiter.h"
 
 #include <juce_osc/juce_osc.h>
 
@@ -26,7 +27,8 @@
     instead of reading outside it. Listeners are added and removed only while
     disconnected, on the message thread.
 */
-class OSCDatagramReceiver : private juce::Thread
+class OSCDatagramReceiver : private juce::Thread,
+                            private juce::Thread::Listener
 {
 public:
     using RealtimeListener = juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>;
@@ -72,8 +74,10 @@ public:
 
 private:
     void run() override;
+    void exitSignalSent() override;
 
     juce::DatagramSocket* socket = nullptr;
+    SocketWaiter waiter;
     int receiveBufferBytes = -1;
     juce::Array<RealtimeListener*> realtimeListeners;
     juce::Array<MessageLoopListener*> messageLoopListeners;

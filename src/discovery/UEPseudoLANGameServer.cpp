@@ -6,14 +6,16 @@ UEPseudoLANGameServer::UEPseudoLANGameServer()
     : juce::Thread ("Discovery_listen")
 {
     socketBound = socket.bindToPort (listenPort);
+    addListener (this);
 }
 
 UEPseudoLANGameServer::~UEPseudoLANGameServer()
 {
-    // Closing the socket first makes the loop's next wait fail, so it goes to its
-    // interruptible sleep, which the stop then ends at once.
-    socket.shutdown();
+    // The request to stop wakes the thread's wait (exitSignalSent); the socket closes
+    // once nothing waits on it.
     stopThread (2000);
+    removeListener (this);
+    socket.shutdown();
 }
 
 void UEPseudoLANGameServer::setAdvertisedPort (int port)
@@ -32,6 +34,8 @@ bool UEPseudoLANGameServer::setRunning (bool shouldRun)
     if (! socketBound)
         return false;
 
+    waiter.reset();
+
     if (startThread (juce::Thread::Priority::low))
         return true;
 
@@ -46,11 +50,17 @@ void UEPseudoLANGameServer::run()
 
     while (! threadShouldExit())
     {
-        if (socket.waitUntilReady (true, 200) != 1)
+        const auto waited = waiter.waitForReadable (socket.getRawSocketHandle());
+
+        if (waited == SocketWaiter::Result::failed)
         {
+            // Not expected of a bound socket; a pause keeps a lasting fault from spinning.
             wait (1000);
             continue;
         }
+
+        if (waited == SocketWaiter::Result::woken)
+            continue;
 
         juce::String sender;
         int senderPort = 0;
@@ -61,6 +71,11 @@ void UEPseudoLANGameServer::run()
              && answerLimiter.allow (juce::IPAddress (sender), juce::Time::getMillisecondCounter()))
             answer (clientNonce);
     }
+}
+
+void UEPseudoLANGameServer::exitSignalSent()
+{
+    waiter.wake();
 }
 
 void UEPseudoLANGameServer::answer (const SessionNonce& clientNonce)

@@ -3,12 +3,14 @@
 #include "common/Constants.h"
 #include "discovery/SearchAnswerLimiter.h"
 #include "discovery/SessionPackets.h"
+#include "network/SocketWaiter.h"
 
 #include <atomic>
 
 /** Answers the headset's LAN session searches on UDP port 14001.
 
-    A low-priority thread, "Discovery_listen", polls the socket; for every search query
+    A low-priority thread, "Discovery_listen", sleeps until a datagram arrives (nothing
+    wakes it while the LAN is quiet) and answers at once; for every search query
     it broadcasts one answer per local IPv4 address (IPv4Interfaces: interfaces that are
     up, 127.0.0.1 excepted) to that address's subnet-directed broadcast address on port
     14001, each naming that address and the advertised port. How often one sender, and
@@ -17,7 +19,8 @@
     The message thread constructs it (which binds the port but starts nothing), sets
     the advertised port, starts and stops it, and destroys it.
 */
-class UEPseudoLANGameServer : public juce::Thread
+class UEPseudoLANGameServer : public juce::Thread,
+                              private juce::Thread::Listener
 {
 public:
     UEPseudoLANGameServer();
@@ -38,8 +41,10 @@ public:
 
 private:
     void answer (const SessionNonce& clientNonce);
+    void exitSignalSent() override;
 
     juce::DatagramSocket socket { true };
+    SocketWaiter waiter;
     SearchAnswerLimiter answerLimiter;
     const juce::Uuid sessionUuid;
     const int listenPort = discoveryPort;

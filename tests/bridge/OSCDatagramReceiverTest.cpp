@@ -140,3 +140,44 @@ namespace
         testsupport::runOnMessageThread ([&] { receiver.reset(); });
     }
 }
+
+namespace
+{
+    struct CountingRealtime : OSCDatagramReceiver::RealtimeListener
+    {
+        void oscMessageReceived (const juce::OSCMessage&) override   { ++received; }
+        std::atomic<int> received { 0 };
+    };
+
+    // The thread waits on a quiet socket without a time-out; only the request to stop
+    // ends that wait. On Windows the wait is tied to the socket, and a new socket often
+    // gets the closed one's handle value: the reconnected thread must wait on the new one.
+    TEST (OSCDatagramReceiver, DisconnectEndsAQuietWaitAndReconnectingReadsTheNewSocket)
+    {
+        CountingRealtime listener;
+        OSCDatagramReceiver receiver;
+        receiver.addListener (&listener);
+
+        for (int round = 0; round < 3; ++round)
+        {
+            juce::DatagramSocket socket { false };
+            ASSERT_TRUE (socket.bindToPort (0, "127.0.0.1"));
+            ASSERT_TRUE (receiver.connectToSocket (socket));
+
+            const auto datagram = controlChange();
+            juce::DatagramSocket sender { false };
+            sender.write ("127.0.0.1", socket.getBoundPort(), datagram.getData(), (int) datagram.getSize());
+            EXPECT_TRUE (testsupport::waitFor ([&] { return listener.received.load() == round + 1; })) << "round " << round;
+
+            // Quiet now: the thread sleeps in its wait. A stop that did not wake it would
+            // run into disconnect's 4 s limit and kill the thread.
+            juce::Thread::sleep (50);
+            const auto started = juce::Time::getMillisecondCounterHiRes();
+            receiver.disconnect();
+            EXPECT_FALSE (receiver.isConnected());
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0) << "round " << round;
+        }
+
+        receiver.removeListener (&listener);
+    }
+}
