@@ -10,14 +10,15 @@
 
     One request runs at a time; a newer request replaces one still waiting, and the
     answer of a request that a newer one has made stale is dropped. Answers arrive on
-    the message thread. Destroying the worker ends the tool still running (see
+    the message thread. Between requests the thread sleeps until the next one, so an idle
+    worker never wakes. Destroying the worker ends the tool still running (see
     runCommand) and never waits for it to finish on its own.
 */
-class ToolWorker
+class ToolWorker : private juce::Thread
 {
 public:
     ToolWorker();
-    ~ToolWorker();
+    ~ToolWorker() override;
 
     /** Message thread only. work runs on the worker's thread; onAnswer runs later on the
         message thread with its result, unless a newer request was made meanwhile or
@@ -53,8 +54,10 @@ public:
 private:
     void submit (std::function<void()> job);
     static bool isCurrentJobStopping();
+    void run() override;
 
-    std::unique_ptr<juce::ThreadPool> pool;
+    juce::CriticalSection pendingLock;
+    std::function<void()> pending;   // guarded by pendingLock
     int latestRequest = 0;    // message thread only, as is latestAnswered
     int latestAnswered = 0;
 
