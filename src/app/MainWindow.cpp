@@ -48,9 +48,14 @@ Application::MainWindow::MainWindow (const juce::String& name,
         setBounds (getBounds().constrainedWithin (display->userArea));
 
     if (showNow)
+    {
         setVisible (true);
+    }
     else
+    {
         removeFromDesktop();
+        dynamic_cast<MainComponent&> (*getContentComponent()).setOnScreen (false);
+    }
 }
 
 Application::MainWindow::~MainWindow()
@@ -82,7 +87,12 @@ void Application::MainWindow::saveSettingsWithoutDisplay()
 void Application::MainWindow::bringToFront()
 {
     if (! isOnDesktop())
+    {
         addToDesktop();
+
+        if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
+            content->setOnScreen (true);
+    }
 
     setVisible (true);
 
@@ -96,6 +106,9 @@ void Application::MainWindow::hide()
 {
     setVisible (false);
     removeFromDesktop();
+
+    if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
+        content->setOnScreen (false);
 }
 
 void Application::MainWindow::closeButtonPressed()

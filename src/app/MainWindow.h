@@ -30,7 +30,8 @@ public:
 
     /** Takes the window off the screen with its native window destroyed, so nothing of
         it runs while nobody looks (the framework repaints a native window's content at
-        the display's rate for as long as it exists). Its content keeps running.
+        the display's rate for as long as it exists). The bridge keeps running; the
+        content stops what only serves the display (MainComponent::setOnScreen).
     */
     void hide();
 

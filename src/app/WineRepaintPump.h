@@ -10,6 +10,9 @@
     A see-through window (a drop shadow, say) is drawn whole at every flush, as the
     framework always does for such windows; the program's own windows are opaque.
 
+    While no window is shown it looks four times a second for one to appear, so a
+    hidden program is not woken 60 times a second for nothing.
+
     Only the application creates one, and only when isRunningUnderWine() says so: real
     Windows keeps the framework's own timing.
 */
@@ -21,6 +24,8 @@ public:
 
 private:
     void timerCallback() override;
+
+    static constexpr int activeIntervalMs = 16, idleIntervalMs = 250;
 
     JUCE_DECLARE_NON_COPYABLE (WineRepaintPump)
 };

@@ -27,8 +27,10 @@ public:
     explicit DeviceWatch (MidiDeviceManager& ownerToUse) : owner (ownerToUse)
     {
         owner.devices->setDevicesChangedCallback ([this] { triggerAsyncUpdate(); });
-        startTimer (1000);
+        startTimer (owner.watchInterval);
     }
+
+    void setInterval (int milliseconds)     { startTimer (milliseconds); }
 
     ~DeviceWatch() override
     {
@@ -152,6 +154,14 @@ void MidiDeviceManager::startWatchingDevices()
 
     if (deviceWatch == nullptr)
         deviceWatch = std::make_unique<DeviceWatch> (*this);
+}
+
+void MidiDeviceManager::setWatchInterval (int milliseconds)
+{
+    watchInterval = milliseconds;
+
+    if (deviceWatch != nullptr)
+        deviceWatch->setInterval (milliseconds);
 }
 
 void MidiDeviceManager::checkDevices()

@@ -51,10 +51,17 @@ public:
     /** The same against a listing of the system's outputs the caller already has. */
     juce::StringArray getAbsentRememberedOutputs (const juce::StringArray& listed) const;
 
-    /** Starts watching the system's outputs: about once a second on the message thread,
-        and whenever the system says they changed.
+    /** Starts watching the system's outputs: every watchIntervalMs on the message thread
+        (see setWatchInterval), and whenever the system says they changed.
     */
     void startWatchingDevices();
+
+    /** How often the watch looks from now on. Each look wakes the program, so a caller
+        whose list nobody sees asks for less.
+    */
+    void setWatchInterval (int milliseconds);
+
+    static constexpr int watchIntervalMs = 1000;
 
     /** Compares the system's list with the last one seen; if it changed, closes the
         outputs whose device is gone, opens the remembered ones that are listed again,
@@ -128,6 +135,7 @@ private:
     std::unique_ptr<juce::XmlElement> lastExplicitSettings;
     std::unique_ptr<CallbackHandler> callbackHandler;
     std::unique_ptr<DeviceWatch> deviceWatch;
+    int watchInterval = watchIntervalMs;
     juce::StringArray midiInsFromXml;
     juce::StringArray rememberedOutputs, lastListedOutputs;
     std::vector<std::unique_ptr<MidiInputDevice>> enabledMidiInputs;

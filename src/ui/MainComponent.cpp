@@ -23,6 +23,17 @@ namespace
         return options;
     }
 
+    void stopTimersInside (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* timer = dynamic_cast<juce::Timer*> (child))
+                timer->stopTimer();
+
+            stopTimersInside (*child);
+        }
+    }
+
     juce::Colour schemeColour (juce::LookAndFeel_V4::ColourScheme::UIColour which)
     {
         return getActiveColourScheme().getUIColour (which);
@@ -145,6 +156,30 @@ void MainComponent::saveSettings()
 {
     engine.saveSettings();
     properties.setValue (SettingsKeys::connectionSettingsVisible, connectionSettingsView.areSettingsShown());
+}
+
+void MainComponent::setOnScreen (bool isOnScreen)
+{
+    if (isOnScreen)
+    {
+        if (tooltipWindow == nullptr)
+            tooltipWindow = std::make_unique<juce::TooltipWindow> (this);
+
+        engine.getMidiDeviceManager().setWatchInterval (MidiDeviceManager::watchIntervalMs);
+        return;
+    }
+
+    // The tooltip window watches the mouse on a timer (and keeps the desktop's own mouse
+    // timer running) for as long as it exists.
+    tooltipWindow = nullptr;
+
+    // A text editor clicked once keeps a 350 ms timer running for the rest of its life
+    // (its caret and undo grouping), on a component of its own inside it that the
+    // framework does not expose. Stopped here, it starts again with the next click.
+    for (auto* editor : { &instructionsEditor, &connectionSettingsView.getAddressesEditor() })
+        stopTimersInside (*editor);
+
+    engine.getMidiDeviceManager().setWatchInterval (offScreenDeviceWatchIntervalMs);
 }
 
 //==============================================================================

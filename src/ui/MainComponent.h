@@ -46,6 +46,17 @@ public:
     */
     void saveSettings();
 
+    /** Told by the window when it leaves the screen (false) and comes back (true). While
+        off it, nothing here wakes the program for a display: the tooltip window and its
+        watch of the mouse are gone, the text editors' caret timers are stopped, and the
+        MIDI device list is looked at less often (a device that comes back is still
+        reopened, a little later). The bridge itself runs on unchanged.
+    */
+    void setOnScreen (bool isOnScreen);
+
+    /** How often the MIDI devices are looked at while the window is off the screen. */
+    static constexpr int offScreenDeviceWatchIntervalMs = 2000;
+
     /** Takes the colours and images of the mode the system is in now, everywhere in the
         window, as when the system switches between dark and light mode. Runs no tool.
     */
@@ -100,7 +111,7 @@ private:
     kx::Button clearButton { "Clear" };
     MidiDeviceSelector midiDeviceSelector;
     ConnectionSettingsView connectionSettingsView;
-    juce::TooltipWindow tooltipWindow { this };
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow = std::make_unique<juce::TooltipWindow> (this);
     juce::Rectangle<int> hotspotRowBounds;
 
     JUCE_DECLARE_NON_COPYABLE (MainComponent)

@@ -22,3 +22,7 @@ bool systemTrayShowsBalloons()
 {
     return false;
 }
+
+void placeTrayIconWindow (juce::Component&)
+{
+}

@@ -1,5 +1,7 @@
 #include "ui/SystemTray.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 bool isSystemTrayAvailable()
 {
     return true;
@@ -8,4 +10,10 @@ bool isSystemTrayAvailable()
 bool systemTrayShowsBalloons()
 {
     return true;
+}
+
+void placeTrayIconWindow (juce::Component& trayIcon)
+{
+    // Far left and up of any display arrangement Windows allows.
+    trayIcon.setTopLeftPosition (-32000, -32000);
 }

@@ -34,6 +34,7 @@ TrayIcon::TrayIcon (MainComponent& contentToUse, Actions actionsToUse)
 {
     // The size the icon asks a tray for; the component starts at none.
     setSize (iconSize, iconSize);
+    placeTrayIconWindow (*this);
     const auto image = createIconImage();
     setIconImage (image, image);
     setWantsKeyboardFocus (true);
