@@ -497,13 +497,14 @@ namespace
 
         if (process.start (juce::StringArray { source.getChildFile ("tests/netns/run-in-netns.sh").getFullPathName(),
                                                source.getChildFile ("bench/program-cpu.sh").getFullPathName(),
-                                               TESSALINE_PROGRAM, TESSALINE_CLOSE_WINDOW, TESSALINE_OSC_FLOOD }))
+                                               TESSALINE_PROGRAM, TESSALINE_CLOSE_WINDOW, TESSALINE_OSC_FLOOD,
+                                               TESSALINE_BARE_WINDOW }))
         {
             const auto output = juce::StringArray::fromLines (process.readAllProcessOutput());
 
             for (const auto& line : output)
-                if (line.startsWith ("idle cpu percent:") || line.startsWith ("log cpu per message us:")
-                     || line.startsWith ("message thread at") || line.startsWith ("idle thread"))
+                if (line.startsWith ("idle ") || line.startsWith ("wake-ups per second")
+                     || line.startsWith ("log cpu per message us:") || line.startsWith ("message thread at"))
                     figures.add (line);
 
             if (! figures.joinIntoString ("\n").contains ("log cpu per message us:"))
@@ -624,13 +625,19 @@ void runAll()
     const auto program = measureTheProgram();
 
     for (const auto& line : program)
-        if (line.startsWith ("message thread at") || line.startsWith ("idle thread"))
+        if (line.startsWith ("message thread at") || (line.startsWith ("idle ") && line.contains (" thread ")))
             std::printf ("program: %s\n", line.toRawUTF8());
 
     const auto ratio = [] (double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf ("cpu per message vs liblo: %.2f\n", ratio (typical[&ours][20000].cpuNsPerMessage, typical[&liblo][20000].cpuNsPerMessage));
     std::printf ("loss-free rate vs liblo: %.2f\n", ratio (lossFree[&ours], lossFree[&liblo]));
     std::printf ("idle cpu percent: %s\n", figure (program, "idle cpu percent:").toRawUTF8());
+
+    for (const auto* state : { "hidden", "shown", "bare window" })
+    {
+        std::printf ("idle cpu percent %s: %s\n", state, figure (program, (juce::String ("idle cpu percent ") + state + ":").toRawUTF8()).toRawUTF8());
+        std::printf ("wake-ups per second %s: %s\n", state, figure (program, (juce::String ("wake-ups per second ") + state + ":").toRawUTF8()).toRawUTF8());
+    }
     std::printf ("log cpu per message us: %s\n", figure (program, "log cpu per message us:").toRawUTF8());
     std::printf ("live-path p99 ratio: %.2f\n", ratio (typical[&ours][1000].stats.p99Us, typical[&floor][1000].stats.p99Us));
 }
