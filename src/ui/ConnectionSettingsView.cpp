@@ -76,13 +76,7 @@ ConnectionSettingsView::ConnectionSettingsView()
     ipAddressesLabel.setBorderSize ({});
     ipAddressesLabel.setJustificationType (juce::Justification::topLeft);
 
-    ipAddressesEditor.setLineSpacing (1.5f);
-    ipAddressesEditor.setReadOnly (true);
-    ipAddressesEditor.setMultiLine (true, true);
-    ipAddressesEditor.setCaretVisible (false);
-    ipAddressesEditor.setScrollbarsShown (true);
-    ipAddressesEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentWhite);
-    ipAddressesEditor.setFont (bodyFont);
+    createAddressesEditor();
 
     portLabel.setText ("UDP Port", juce::dontSendNotification);
     portLabel.setFont (bodyFont);
@@ -110,6 +104,43 @@ ConnectionSettingsView::ConnectionSettingsView()
 
 ConnectionSettingsView::~ConnectionSettingsView() = default;
 
+void ConnectionSettingsView::createAddressesEditor()
+{
+    ipAddressesEditor = std::make_unique<juce::TextEditor>();
+    ipAddressesEditor->setLineSpacing (1.5f);
+    ipAddressesEditor->setReadOnly (true);
+    ipAddressesEditor->setMultiLine (true, true);
+    ipAddressesEditor->setCaretVisible (false);
+    ipAddressesEditor->setScrollbarsShown (true);
+    ipAddressesEditor->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentWhite);
+    ipAddressesEditor->setFont (Typography::body());
+    ipAddressesEditor->setText (addressesText, false);
+    addChildComponent (*ipAddressesEditor);
+    ipAddressesEditor->setVisible (settingsShown);
+}
+
+int ConnectionSettingsView::getAddressesEditorHeight()
+{
+    return (int) (Typography::body().getHeight() * 4.0f + 12.0f);
+}
+
+void ConnectionSettingsView::setOnScreen (bool isOnScreen)
+{
+    if (isOnScreen == (ipAddressesEditor != nullptr))
+        return;
+
+    if (isOnScreen)
+    {
+        createAddressesEditor();
+        resized();
+    }
+    else
+    {
+        removeChildComponent (ipAddressesEditor.get());
+        ipAddressesEditor = nullptr;
+    }
+}
+
 void ConnectionSettingsView::setUpModeImages()
 {
     const bool dark = isDarkModeActive();
@@ -125,13 +156,18 @@ void ConnectionSettingsView::followDarkMode()
 {
     setUpModeImages();
     // A text editor keeps the colour its text was written in.
-    ipAddressesEditor.applyColourToAllText (ipAddressesEditor.findColour (juce::TextEditor::textColourId), true);
+    if (ipAddressesEditor != nullptr)
+        ipAddressesEditor->applyColourToAllText (ipAddressesEditor->findColour (juce::TextEditor::textColourId), true);
     repaint();
 }
 
 void ConnectionSettingsView::setAddressesText (const juce::String& text)
 {
-    ipAddressesEditor.setText (text, false);
+    addressesText = text;
+
+    if (ipAddressesEditor != nullptr)
+        ipAddressesEditor->setText (text, false);
+
     resized();
 }
 
@@ -170,7 +206,8 @@ void ConnectionSettingsView::resized()
     area.removeFromTop (juce::jmin (area.getHeight(), 5));
     area.removeFromLeft (juce::jmin (area.getWidth(), 31));
 
-    const auto addressWidth = (int) std::ceil (ipAddressesEditor.getFont().getStringWidthFloat ("255.255.255.255")) + 28;
+    const auto addressFont = Typography::body();
+    const auto addressWidth = (int) std::ceil (addressFont.getStringWidthFloat ("255.255.255.255")) + 28;
     auto addressColumn = area.removeFromLeft (juce::jmin (area.getWidth(), addressWidth));
     area.removeFromLeft (juce::jmin (area.getWidth(), 10));
 
@@ -179,8 +216,8 @@ void ConnectionSettingsView::resized()
 
     const auto labelHeight = (int) (ipAddressesLabel.getFont().getHeight() + 8.0f);
     ipAddressesLabel.setBounds (addressColumn.removeFromTop (juce::jmin (addressColumn.getHeight(), labelHeight)));
-    ipAddressesEditor.setBounds (addressColumn.getX(), addressColumn.getY(), addressColumn.getWidth(),
-                                 (int) (ipAddressesEditor.getFont().getHeight() * 4.0f + 12.0f));
+    if (ipAddressesEditor != nullptr)
+        ipAddressesEditor->setBounds (addressColumn.getX(), addressColumn.getY(), addressColumn.getWidth(), getAddressesEditorHeight());
 
     const auto portLabelHeight = (int) (portLabel.getFont().getHeight() + 8.0f);
     portLabel.setBounds (portColumn.removeFromTop (juce::jmin (portColumn.getHeight(), portLabelHeight)));

@@ -48,6 +48,12 @@ public:
 
     /** Takes the images and text colours of the mode the system is in now. */
     void followDarkMode();
+
+    /** Off the screen the addresses' text editor is destroyed (every text editor keeps
+        the framework's global mouse timer running while it exists); back on it, it is
+        made again with the last addresses set.
+    */
+    void setOnScreen (bool isOnScreen);
     bool areSettingsShown() const noexcept  { return settingsShown; }
 
     std::function<void (int)> onPortChanged;
@@ -58,17 +64,27 @@ public:
     juce::DrawableButton& getShowButton() noexcept          { return showButton; }
     juce::DrawableButton& getHelpButton() noexcept          { return helpButton; }
     juce::Label& getAddressesLabel() noexcept               { return ipAddressesLabel; }
-    juce::TextEditor& getAddressesEditor() noexcept         { return ipAddressesEditor; }
+    /** The addresses' box: four lines. */
+    static int getAddressesEditorHeight();
+
+    /** Only while on the screen. */
+    juce::TextEditor& getAddressesEditor() noexcept         { return *ipAddressesEditor; }
     juce::Label& getPortLabel() noexcept                    { return portLabel; }
     juce::Label& getPortValueLabel() noexcept               { return portValueLabel; }
 
 private:
     void setUpModeImages();
+    void createAddressesEditor();
 
     /** The address and port components, shown only while the settings are expanded. */
-    std::array<juce::Component*, 4> bodyComponents() noexcept
+    juce::Array<juce::Component*> bodyComponents()
     {
-        return { &ipAddressesLabel, &ipAddressesEditor, &portLabel, &portValueLabel };
+        juce::Array<juce::Component*> body { &ipAddressesLabel, &portLabel, &portValueLabel };
+
+        if (ipAddressesEditor != nullptr)
+            body.add (ipAddressesEditor.get());
+
+        return body;
     }
 
     bool settingsShown = false;
@@ -76,7 +92,8 @@ private:
     juce::DrawableButton showButton { "Show Connection Settings", juce::DrawableButton::ImageFitted };
     juce::DrawableButton helpButton { "Help with Manual VR Connection Settings", juce::DrawableButton::ImageFitted };
     juce::Label ipAddressesLabel;
-    juce::TextEditor ipAddressesEditor;
+    std::unique_ptr<juce::TextEditor> ipAddressesEditor;
+    juce::String addressesText;
     juce::Label portLabel;
     juce::Label portValueLabel;
 

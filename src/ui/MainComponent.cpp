@@ -23,17 +23,6 @@ namespace
         return options;
     }
 
-    void stopTimersInside (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* timer = dynamic_cast<juce::Timer*> (child))
-                timer->stopTimer();
-
-            stopTimersInside (*child);
-        }
-    }
-
     juce::Colour schemeColour (juce::LookAndFeel_V4::ColourScheme::UIColour which)
     {
         return getActiveColourScheme().getUIColour (which);
@@ -74,17 +63,8 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     // listening state (nothing is bound yet, so it first shows the failure text).
     setLookAndFeel (&lookAndFeel);
 
-    instructionsEditor.setLookAndFeel (&textEditorLookAndFeel);
-    instructionsEditor.setLineSpacing (1.5f);
-    instructionsEditor.setBorder (juce::BorderSize<int> (10));
-    instructionsEditor.setReadOnly (true);
-    instructionsEditor.setMultiLine (true, true);
-    instructionsEditor.setCaretVisible (false);
-    instructionsEditor.setScrollbarsShown (false);
-    instructionsEditor.setFont (Typography::text());
-    writeInstructionRuns (instructionsEditor, engine.getConnectionInstructions());
-    instructionsEditor.setTitle ("Connection Instructions");
-    addAndMakeVisible (instructionsEditor);
+    createInstructionsEditor();
+    writeInstructionRuns (*instructionsEditor, engine.getConnectionInstructions());
 
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (statusLabel);
@@ -148,7 +128,7 @@ MainComponent::~MainComponent()
     saveSettings();
 
     engine.getReceiver().removeListener (this);
-    instructionsEditor.setLookAndFeel (nullptr);
+    instructionsEditor = nullptr;
     setLookAndFeel (nullptr);
 }
 
@@ -158,26 +138,45 @@ void MainComponent::saveSettings()
     properties.setValue (SettingsKeys::connectionSettingsVisible, connectionSettingsView.areSettingsShown());
 }
 
+void MainComponent::createInstructionsEditor()
+{
+    // Read-only, wrapped, no caret or scroll bars; filled from the listening state.
+    instructionsEditor = std::make_unique<juce::TextEditor>();
+    instructionsEditor->setLookAndFeel (&textEditorLookAndFeel);
+    instructionsEditor->setLineSpacing (1.5f);
+    instructionsEditor->setBorder (juce::BorderSize<int> (10));
+    instructionsEditor->setReadOnly (true);
+    instructionsEditor->setMultiLine (true, true);
+    instructionsEditor->setCaretVisible (false);
+    instructionsEditor->setScrollbarsShown (false);
+    instructionsEditor->setFont (Typography::text());
+    instructionsEditor->setTitle ("Connection Instructions");
+    addAndMakeVisible (*instructionsEditor);
+}
+
 void MainComponent::setOnScreen (bool isOnScreen)
 {
+    if (isOnScreen == (instructionsEditor != nullptr))
+        return;
+
+    connectionSettingsView.setOnScreen (isOnScreen);
+
     if (isOnScreen)
     {
-        if (tooltipWindow == nullptr)
-            tooltipWindow = std::make_unique<juce::TooltipWindow> (this);
-
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (this);
+        createInstructionsEditor();
+        showConnectionState();
         engine.getMidiDeviceManager().setWatchInterval (MidiDeviceManager::watchIntervalMs);
         return;
     }
 
-    // The tooltip window watches the mouse on a timer (and keeps the desktop's own mouse
-    // timer running) for as long as it exists.
+    // Each of these keeps a timer of the framework's running for as long as it exists:
+    // the tooltip window watches the mouse, and every text editor holds a global mouse
+    // listener, which keeps the desktop's 100 ms mouse timer going (and a clicked one its
+    // caret timer too).
     tooltipWindow = nullptr;
-
-    // A text editor clicked once keeps a 350 ms timer running for the rest of its life
-    // (its caret and undo grouping), on a component of its own inside it that the
-    // framework does not expose. Stopped here, it starts again with the next click.
-    for (auto* editor : { &instructionsEditor, &connectionSettingsView.getAddressesEditor() })
-        stopTimersInside (*editor);
+    removeChildComponent (instructionsEditor.get());
+    instructionsEditor = nullptr;
 
     engine.getMidiDeviceManager().setWatchInterval (offScreenDeviceWatchIntervalMs);
 }
@@ -223,17 +222,20 @@ void MainComponent::showConnectionState()
         connectionSettingsView.setPortText (juce::String (engine.getListeningPort()));
 
     connectionSettingsView.setAddressesText (engine.getLocalAddressesText());
-    writeInstructionRuns (instructionsEditor, engine.getConnectionInstructions());
+    if (instructionsEditor != nullptr)
+    {
+        writeInstructionRuns (*instructionsEditor, engine.getConnectionInstructions());
 
-    if (engine.isReachable())
-    {
-        instructionsEditor.setLookAndFeel (&textEditorLookAndFeel);
-    }
-    else
-    {
-        instructionsEditor.setLookAndFeel (&lookAndFeel);
-        instructionsEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (failureRed));
-        instructionsEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (failureRed));
+        if (engine.isReachable())
+        {
+            instructionsEditor->setLookAndFeel (&textEditorLookAndFeel);
+        }
+        else
+        {
+            instructionsEditor->setLookAndFeel (&lookAndFeel);
+            instructionsEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (failureRed));
+            instructionsEditor->setColour (juce::TextEditor::outlineColourId, juce::Colour (failureRed));
+        }
     }
 
     repaint();
@@ -285,7 +287,7 @@ int MainComponent::getPanelHeight()
     if (! view.areSettingsShown())
         return juce::jmax (0, (int) (titleHeight + 5.0f));
 
-    const auto editorHeight = (int) (4.0f * view.getAddressesEditor().getFont().getHeight() + 12.0f);
+    const auto editorHeight = ConnectionSettingsView::getAddressesEditorHeight();
     return juce::jmax (0, (int) (titleHeight + 5.0f + view.getAddressesLabel().getFont().getHeight() + 8.0f + 8.0f
                                  + (float) editorHeight));
 }
@@ -330,8 +332,11 @@ void MainComponent::resized()
 
     area.removeFromTop (16);
 
-    instructionsEditor.setBounds (area);
-    instructionsEditor.setBounds (area.removeFromTop (instructionsEditor.getTextHeight() + 20));
+    if (instructionsEditor != nullptr)
+    {
+        instructionsEditor->setBounds (area);
+        instructionsEditor->setBounds (area.removeFromTop (instructionsEditor->getTextHeight() + 20));
+    }
 
     area.removeFromTop (10);
     connectionSettingsView.setBounds (area.removeFromBottom (getPanelHeight()));

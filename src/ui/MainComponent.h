@@ -48,9 +48,11 @@ public:
 
     /** Told by the window when it leaves the screen (false) and comes back (true). While
         off it, nothing here wakes the program for a display: the tooltip window and its
-        watch of the mouse are gone, the text editors' caret timers are stopped, and the
-        MIDI device list is looked at less often (a device that comes back is still
-        reopened, a little later). The bridge itself runs on unchanged.
+        watch of the mouse are gone, and so are the text editors (each keeps the
+        framework's 100 ms mouse timer running while it exists; they are made again, with
+        the texts of the moment, when the window comes back), and the MIDI device list
+        is looked at less often (a device that comes back is still reopened, a little
+        later). The bridge itself runs on unchanged.
     */
     void setOnScreen (bool isOnScreen);
 
@@ -67,7 +69,7 @@ public:
     // The children, for the window's layout tests.
     juce::Component& getMenuBar() noexcept                      { return *menuBar; }
     juce::Label& getStatusLabel() noexcept                      { return statusLabel; }
-    juce::TextEditor& getInstructionsEditor() noexcept          { return instructionsEditor; }
+    juce::TextEditor& getInstructionsEditor() noexcept          { return *instructionsEditor; }   // while on the screen
     ToggleButtonSwitch& getHotspotSwitch() noexcept             { return hotspotSwitch; }
     kx::Button& getHotspotConfigureButton() noexcept            { return hotspotConfigureButton; }
     juce::DrawableButton& getHotspotHelpButton() noexcept       { return hotspotHelpButton; }
@@ -90,6 +92,7 @@ private:
     void oscBundleReceived (const juce::OSCBundle&) override;
     void darkModeSettingChanged() override;
 
+    void createInstructionsEditor();
     void showConnectionState();
     void showHotspotState();
     int getPanelHeight();
@@ -101,7 +104,7 @@ private:
     LookAndFeelKX lookAndFeel;
     HeroColourTextEditorLAF textEditorLookAndFeel;
     juce::Label statusLabel;
-    juce::TextEditor instructionsEditor;
+    std::unique_ptr<juce::TextEditor> instructionsEditor;   // only while on the screen
     juce::DrawableButton hotspotHelpButton { "Help with Wi-Fi Direct Hotspot", juce::DrawableButton::ImageFitted };
     ToggleButtonSwitch hotspotSwitch { "Wi-Fi Direct Hotspot Button" };
     kx::Button hotspotConfigureButton { "Configure" };

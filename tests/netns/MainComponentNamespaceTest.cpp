@@ -424,6 +424,63 @@ namespace
         EXPECT_EQ (freed.bindings, held.bindings);
     }
 
+    /** The text editors and tooltip windows anywhere in the component. */
+    int countDisplayOnlyParts (juce::Component& parent)
+    {
+        int count = 0;
+
+        for (auto* child : parent.getChildren())
+            count += (dynamic_cast<juce::TextEditor*> (child) != nullptr || dynamic_cast<juce::TooltipWindow*> (child) != nullptr ? 1 : 0)
+                     + countDisplayOnlyParts (*child);
+
+        return count;
+    }
+
+    // Off the screen the window keeps nothing that wakes the program for a display (every
+    // text editor keeps the framework's mouse timer running, the tooltip window its own);
+    // the bridge goes on, and back on the screen the window shows what changed meanwhile.
+    TEST (MainComponentInNamespace, OffTheScreenTheDisplayPartsGoAndComeBackWithWhatChangedMeanwhile)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        testsupport::PortHolder holder (14001);
+        ASSERT_TRUE (holder.held);
+
+        MainFixture f;
+        f.create();
+        const auto shownBounds = f.read<Bounds> (boundsOf);
+        const auto addressesShown = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
+        EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 3);   // instructions, addresses, tooltips
+        EXPECT_TRUE (f.read<Connection> (connectionOf).instructions.startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
+
+        runOnMessageThread ([&] { f.component->setOnScreen (false); });
+        EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 0);
+
+        testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000);
+        holder.release();
+        runOnMessageThread ([&]
+        {
+            f.component->getEngine().checkLocalAddresses();
+            f.component->getConnectionSettingsView().setShowSettings (true);
+        });
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getEngine().isDiscoveryRunning(); }));
+
+        runOnMessageThread ([&] { f.component->setOnScreen (true); });
+        EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 3);
+
+        const auto back = f.read<Connection> (connectionOf);
+        EXPECT_TRUE (back.instructions.startsWith ("1. Open Wi-Fi settings")) << back.instructions;
+        EXPECT_TRUE (back.highlighted);
+        const auto addressesBack = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
+        EXPECT_EQ (addressesBack, addressesShown);
+        EXPECT_TRUE (addressesBack.contains ("10.200.0.1")) << addressesBack;
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().isVisible()
+                                                                   && ! c.getConnectionSettingsView().getAddressesEditor().getBounds().isEmpty(); }));
+
+        const auto backBounds = f.read<Bounds> (boundsOf);
+        EXPECT_EQ (backBounds.instructions.getPosition(), shownBounds.instructions.getPosition());
+        EXPECT_FALSE (backBounds.instructions.isEmpty());
+    }
+
     TEST (MainComponentInNamespace, SettingsComeBackAtTheNextStart)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
