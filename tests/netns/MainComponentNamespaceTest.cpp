@@ -395,6 +395,17 @@ namespace
         }
     }
 
+    /** Lets go of the held port and runs the address watch's look once, as its timer
+        would. Let go once no tool is being started: a child being spawned holds a copy of
+        every descriptor until it has closed them, the holder's too.
+    */
+    void letGoOfThePortForTheWatch (MainFixture& f, testsupport::PortHolder& holder)
+    {
+        testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000);
+        holder.release();
+        runOnMessageThread ([&] { f.component->getEngine().checkLocalAddresses(); });
+    }
+
     TEST (MainComponentInNamespace, DiscoveryPortHeldShowsTheFailureUntilTheWatchTakesTheFreedPort)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
@@ -409,13 +420,8 @@ namespace
         EXPECT_FALSE (held.highlighted);
         EXPECT_TRUE (held.instructions.startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
 
-        // Once the other program lets go of the port, the address watch takes it. (Let go
-        // once no tool is being started: a child being spawned holds a copy of every
-        // descriptor until it has closed them, the holder's too.)
-        testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000);
-
-        holder.release();
-        runOnMessageThread ([&] { f.component->getEngine().checkLocalAddresses(); });
+        // Once the other program lets go of the port, the address watch takes it.
+        letGoOfThePortForTheWatch (f, holder);
 
         const auto freed = f.read<Connection> (connectionOf);
         EXPECT_TRUE (freed.discoveryRunning);
@@ -455,13 +461,8 @@ namespace
         runOnMessageThread ([&] { f.component->setOnScreen (false); });
         EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 0);
 
-        testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000);
-        holder.release();
-        runOnMessageThread ([&]
-        {
-            f.component->getEngine().checkLocalAddresses();
-            f.component->getConnectionSettingsView().setShowSettings (true);
-        });
+        letGoOfThePortForTheWatch (f, holder);
+        runOnMessageThread ([&] { f.component->getConnectionSettingsView().setShowSettings (true); });
         EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getEngine().isDiscoveryRunning(); }));
 
         runOnMessageThread ([&] { f.component->setOnScreen (true); });

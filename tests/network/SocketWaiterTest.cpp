@@ -67,6 +67,16 @@ namespace
         std::thread thread;
     };
 
+    /** A new wait sleeps while nothing arrives, and ends for the next datagram. */
+    void expectASleepUntilTheNextDatagram (SocketWaiter& waiter, Sockets& sockets)
+    {
+        BackgroundWait wait (waiter, sockets.handle());
+        EXPECT_FALSE (wait.endsWithin (200));
+        sockets.send();
+        ASSERT_TRUE (wait.endsWithin (5000));
+        EXPECT_EQ (wait.get(), SocketWaiter::Result::readable);
+    }
+
     TEST (SocketWaiter, ADatagramEndsTheWaitAndOnceReadNoLongerDoes)
     {
         Sockets sockets;
@@ -80,11 +90,7 @@ namespace
         EXPECT_EQ (sockets.read(), 1);
 
         // With the queue empty again the next wait sleeps until something else happens.
-        BackgroundWait next (waiter, sockets.handle());
-        EXPECT_FALSE (next.endsWithin (200));
-        sockets.send();
-        ASSERT_TRUE (next.endsWithin (5000));
-        EXPECT_EQ (next.get(), SocketWaiter::Result::readable);
+        expectASleepUntilTheNextDatagram (waiter, sockets);
     }
 
     TEST (SocketWaiter, AWakeEndsAWaitUnderWayOrTheNextOneOnce)
@@ -104,11 +110,7 @@ namespace
         waiter.wake();
         EXPECT_EQ (waiter.waitForReadable (sockets.handle()), SocketWaiter::Result::woken);
 
-        BackgroundWait after (waiter, sockets.handle());
-        EXPECT_FALSE (after.endsWithin (200));
-        sockets.send();
-        ASSERT_TRUE (after.endsWithin (5000));
-        EXPECT_EQ (after.get(), SocketWaiter::Result::readable);
+        expectASleepUntilTheNextDatagram (waiter, sockets);
     }
 
     TEST (SocketWaiter, ResetForgetsAWakeAndTheSocketBefore)
@@ -126,11 +128,7 @@ namespace
         // Often the same handle value as the closed socket's.
         Sockets second;
         ASSERT_TRUE (second.bound);
-        BackgroundWait wait (waiter, second.handle());
-        EXPECT_FALSE (wait.endsWithin (200));
-        second.send();
-        ASSERT_TRUE (wait.endsWithin (5000));
-        EXPECT_EQ (wait.get(), SocketWaiter::Result::readable);
+        expectASleepUntilTheNextDatagram (waiter, second);
     }
 
     TEST (SocketWaiter, NoSocketMeansFailed)
