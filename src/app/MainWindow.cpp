@@ -54,7 +54,7 @@ Application::MainWindow::MainWindow (const juce::String& name,
     else
     {
         removeFromDesktop();
-        dynamic_cast<MainComponent&> (*getContentComponent()).setOnScreen (false);
+        setContentOnScreen (false);
     }
 }
 
@@ -89,9 +89,7 @@ void Application::MainWindow::bringToFront()
     if (! isOnDesktop())
     {
         addToDesktop();
-
-        if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
-            content->setOnScreen (true);
+        setContentOnScreen (true);
     }
 
     setVisible (true);
@@ -106,9 +104,13 @@ void Application::MainWindow::hide()
 {
     setVisible (false);
     removeFromDesktop();
+    setContentOnScreen (false);
+}
 
+void Application::MainWindow::setContentOnScreen (bool isOnScreen)
+{
     if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
-        content->setOnScreen (false);
+        content->setOnScreen (isOnScreen);
 }
 
 void Application::MainWindow::closeButtonPressed()

@@ -44,6 +44,8 @@ public:
     ProgramCommandActions commandActions;
 
 private:
+    void setContentOnScreen (bool isOnScreen);
+
     Application* application;
     juce::ApplicationCommandManager* commandManager;
     juce::String lastWindowState;

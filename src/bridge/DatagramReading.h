@@ -15,8 +15,9 @@ namespace DatagramReading
     */
     constexpr int wantedReceiveBufferBytes = 4 * 1024 * 1024;
 
-    /** Sets the socket's receive buffer and makes its reads non-blocking; returns the
-        receive buffer size the system reports afterwards, or -1 if it cannot be read.
+    /** Sets the socket's receive buffer and, where a read cannot ask for it by itself
+        (Windows), non-blocking mode; returns the receive buffer size the system reports
+        afterwards, or -1 if it cannot be read.
     */
     int prepare (int socketHandle);
 

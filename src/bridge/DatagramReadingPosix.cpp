@@ -1,16 +1,12 @@
 #include "bridge/DatagramReading.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/socket.h>
 
 int DatagramReading::prepare (int socketHandle)
 {
     const int wanted = wantedReceiveBufferBytes;
     setsockopt (socketHandle, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof (wanted));
-
-    if (const auto flags = fcntl (socketHandle, F_GETFL); flags >= 0)
-        fcntl (socketHandle, F_SETFL, flags | O_NONBLOCK);
 
     int granted = 0;
     socklen_t length = sizeof (granted);

@@ -23,13 +23,11 @@ OSCDatagramReceiver::OSCDatagramReceiver()
                },
                maxPendingBytesForMessageThread)
 {
-    juce::Thread::addListener (this);
 }
 
 OSCDatagramReceiver::~OSCDatagramReceiver()
 {
     disconnect();
-    juce::Thread::removeListener (this);
 }
 
 bool OSCDatagramReceiver::connectToSocket (juce::DatagramSocket& socketToUse)
@@ -43,7 +41,7 @@ bool OSCDatagramReceiver::connectToSocket (juce::DatagramSocket& socketToUse)
 
 void OSCDatagramReceiver::disconnect()
 {
-    // The request to stop wakes the thread's wait (exitSignalSent).
+    // The request to stop wakes the thread's wait (wakeOnStop).
     stopThread (4000);
     socket = nullptr;
 }
@@ -70,11 +68,6 @@ void OSCDatagramReceiver::run()
         if (outcome == DatagramReading::Outcome::datagram && bytesRead >= 4 && ! threadShouldExit())
             handleDatagram (buffer.get(), bytesRead);
     }
-}
-
-void OSCDatagramReceiver::exitSignalSent()
-{
-    waiter.wake();
 }
 
 void OSCDatagramReceiver::handleDatagram (const char* data, int size)

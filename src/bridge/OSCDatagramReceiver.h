@@ -27,8 +27,7 @@
     instead of reading outside it. Listeners are added and removed only while
     disconnected, on the message thread.
 */
-class OSCDatagramReceiver : private juce::Thread,
-                            private juce::Thread::Listener
+class OSCDatagramReceiver : private juce::Thread
 {
 public:
     using RealtimeListener = juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>;
@@ -74,10 +73,10 @@ public:
 
 private:
     void run() override;
-    void exitSignalSent() override;
 
     juce::DatagramSocket* socket = nullptr;
     SocketWaiter waiter;
+    SocketWaiter::WakeOnExitSignal wakeOnStop { *this, waiter };
     int receiveBufferBytes = -1;
     juce::Array<RealtimeListener*> realtimeListeners;
     juce::Array<MessageLoopListener*> messageLoopListeners;

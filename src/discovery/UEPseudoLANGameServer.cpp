@@ -6,15 +6,13 @@ UEPseudoLANGameServer::UEPseudoLANGameServer()
     : juce::Thread ("Discovery_listen")
 {
     socketBound = socket.bindToPort (listenPort);
-    addListener (this);
 }
 
 UEPseudoLANGameServer::~UEPseudoLANGameServer()
 {
-    // The request to stop wakes the thread's wait (exitSignalSent); the socket closes
-    // once nothing waits on it.
+    // The request to stop wakes the thread's wait (wakeOnStop); the socket closes once
+    // nothing waits on it.
     stopThread (2000);
-    removeListener (this);
     socket.shutdown();
 }
 
@@ -71,11 +69,6 @@ void UEPseudoLANGameServer::run()
              && answerLimiter.allow (juce::IPAddress (sender), juce::Time::getMillisecondCounter()))
             answer (clientNonce);
     }
-}
-
-void UEPseudoLANGameServer::exitSignalSent()
-{
-    waiter.wake();
 }
 
 void UEPseudoLANGameServer::answer (const SessionNonce& clientNonce)

@@ -19,8 +19,7 @@
     The message thread constructs it (which binds the port but starts nothing), sets
     the advertised port, starts and stops it, and destroys it.
 */
-class UEPseudoLANGameServer : public juce::Thread,
-                              private juce::Thread::Listener
+class UEPseudoLANGameServer : public juce::Thread
 {
 public:
     UEPseudoLANGameServer();
@@ -41,10 +40,10 @@ public:
 
 private:
     void answer (const SessionNonce& clientNonce);
-    void exitSignalSent() override;
 
     juce::DatagramSocket socket { true };
     SocketWaiter waiter;
+    SocketWaiter::WakeOnExitSignal wakeOnStop { *this, waiter };
     SearchAnswerLimiter answerLimiter;
     const juce::Uuid sessionUuid;
     const int listenPort = discoveryPort;

@@ -35,6 +35,30 @@ public:
     */
     void reset();
 
+    /** Wakes a waiter whenever its thread is asked to stop (stopThread and
+        signalThreadShouldExit call the thread's listeners), for as long as it lives.
+        Declared after the waiter, in the thread's class.
+    */
+    class WakeOnExitSignal : private juce::Thread::Listener
+    {
+    public:
+        WakeOnExitSignal (juce::Thread& threadToFollow, SocketWaiter& waiterToWake)
+            : thread (threadToFollow), waiter (waiterToWake)
+        {
+            thread.addListener (this);
+        }
+
+        ~WakeOnExitSignal() override    { thread.removeListener (this); }
+
+    private:
+        void exitSignalSent() override  { waiter.wake(); }
+
+        juce::Thread& thread;
+        SocketWaiter& waiter;
+
+        JUCE_DECLARE_NON_COPYABLE (WakeOnExitSignal)
+    };
+
 private:
     struct Native;
     std::unique_ptr<Native> native;

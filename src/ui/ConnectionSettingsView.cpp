@@ -136,7 +136,6 @@ void ConnectionSettingsView::setOnScreen (bool isOnScreen)
     }
     else
     {
-        removeChildComponent (ipAddressesEditor.get());
         ipAddressesEditor = nullptr;
     }
 }

@@ -175,7 +175,6 @@ void MainComponent::setOnScreen (bool isOnScreen)
     // listener, which keeps the desktop's 100 ms mouse timer going (and a clicked one its
     // caret timer too).
     tooltipWindow = nullptr;
-    removeChildComponent (instructionsEditor.get());
     instructionsEditor = nullptr;
 
     engine.getMidiDeviceManager().setWatchInterval (offScreenDeviceWatchIntervalMs);
