@@ -7,7 +7,7 @@
 #include "app/StartAtSignIn.h"
 #include "common/Constants.h"
 #include "common/SettingsFileCheck.h"
-#include "ui/SystemTray.h"
+#include "ui/NativeTrayIcon.h"
 #include "ui/TrayIcon.h"
 
 #include <cstdio>
@@ -174,7 +174,7 @@ void Application::anotherInstanceStarted (const juce::String& commandLine)
 
 void Application::mainWindowCloseRequested()
 {
-    if (trayIcon == nullptr || ! isSystemTrayAvailable())
+    if (trayIcon == nullptr || ! NativeTrayIcon::isAvailable())
     {
         systemRequestedQuit();
         return;
@@ -249,7 +249,7 @@ void Application::initialise (const juce::String&)
         wineRepaintPump = std::make_unique<WineRepaintPump>();
 
     // Started at sign-in, the window stays hidden where the icon can bring it back.
-    const auto trayAvailable = isSystemTrayAvailable();
+    const auto trayAvailable = NativeTrayIcon::isAvailable();
     const auto startHidden = trayAvailable && getCommandLineParameterArray().contains (StartAtSignIn::hiddenArgument);
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *this, *commandManager, ! startHidden);
 

@@ -1,15 +1,11 @@
 #include "ui/TrayIcon.h"
 
-#include "ui/SystemTray.h"
 #include "common/Constants.h"
 
 #include <BinaryData.h>
 
 namespace
 {
-    /** A panel icon's usual size, the least a tray gives it. */
-    constexpr int iconSize = 22;
-
     juce::Image createIconImage()
     {
         // Drawn at its place's size by the system; a small copy scales down cleanly.
@@ -30,16 +26,15 @@ juce::String TrayIcon::getNoticeText()
 }
 
 TrayIcon::TrayIcon (MainComponent& contentToUse, Actions actionsToUse)
-    : content (contentToUse), actions (std::move (actionsToUse))
+    : content (contentToUse),
+      actions (std::move (actionsToUse)),
+      nativeIcon (createIconImage(), NativeTrayIcon::Callbacks { [this] { performMenuItem (showItem); },
+                                                                 [this] { showMenu(); },
+                                                                 // Only another program sends the icon a close request.
+                                                                 [this] { performMenuItem (quitItem); } })
 {
-    // The size the icon asks a tray for; the component starts at none.
-    setSize (iconSize, iconSize);
-    placeTrayIconWindow (*this);
-    const auto image = createIconImage();
-    setIconImage (image, image);
-    setWantsKeyboardFocus (true);
     content.getEngine().addListener (this);
-    updateTooltip();
+    nativeIcon.setTooltip (getTooltipText());
 }
 
 TrayIcon::~TrayIcon()
@@ -69,11 +64,8 @@ juce::PopupMenu TrayIcon::createMenu()
 
 void TrayIcon::showStillRunningNotice()
 {
-    if (systemTrayShowsBalloons())
-    {
-        showInfoBubble (getNoticeTitle(), getNoticeText());
+    if (nativeIcon.showBalloon (getNoticeTitle(), getNoticeText()))
         return;
-    }
 
     juce::NativeMessageBox::showAsync (juce::MessageBoxOptions()
                                            .withIconType (juce::MessageBoxIconType::InfoIcon)
@@ -83,31 +75,9 @@ void TrayIcon::showStillRunningNotice()
                                        nullptr);
 }
 
-void TrayIcon::mouseDown (const juce::MouseEvent& event)
+void TrayIcon::showMenu()
 {
-    if (! event.mods.isPopupMenu())
-    {
-        performMenuItem (showItem);
-        return;
-    }
-
-    // Without this, Windows leaves the menu open when the user clicks elsewhere. On Linux
-    // the framework closes a menu at once unless a window of the program has the keyboard
-    // focus, which a docked icon is never given: it takes it.
-    juce::Process::makeForegroundProcess();
-    grabKeyboardFocus();
-
-    juce::Component::SafePointer<TrayIcon> safeThis (this);
-    createMenu().showMenuAsync (juce::PopupMenu::Options(), [safeThis] (int item)
-    {
-        if (safeThis != nullptr)
-            safeThis->performMenuItem (item);
-    });
-}
-
-void TrayIcon::userTriedToCloseWindow()
-{
-    performMenuItem (quitItem);
+    nativeIcon.showMenu (createMenu(), [this] (int item) { performMenuItem (item); });
 }
 
 void TrayIcon::performMenuItem (int item)
@@ -136,10 +106,5 @@ void TrayIcon::performMenuItem (int item)
 
 void TrayIcon::connectionChanged()
 {
-    updateTooltip();
-}
-
-void TrayIcon::updateTooltip()
-{
-    setIconTooltip (getTooltipText());
+    nativeIcon.setTooltip (getTooltipText());
 }

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "ui/MainComponent.h"
-
-#include <juce_gui_extra/juce_gui_extra.h>
+#include "ui/NativeTrayIcon.h"
 
 /** The program's icon in the notification area (the system tray on Linux), there while
     the program runs: its tooltip says whether the bridge listens and on which port; a
     click shows the window, and its menu shows the window, switches the hotspot as the
     window's switch does, and quits.
 */
-class TrayIcon : public juce::SystemTrayIconComponent,
-                 private BridgeEngine::Listener
+class TrayIcon : private BridgeEngine::Listener
 {
 public:
     struct Actions
@@ -42,21 +40,18 @@ public:
     */
     void showStillRunningNotice();
 
-    void mouseDown (const juce::MouseEvent&) override;
-
-    /** A close request to the icon's own window, which only another program sends: quits. */
-    void userTriedToCloseWindow() override;
-
     /** The notice's texts. */
     static juce::String getNoticeTitle();
     static juce::String getNoticeText();
 
 private:
     void connectionChanged() override;
-    void updateTooltip();
+    void showMenu();
 
     MainComponent& content;
     Actions actions;
+    // Last, so that it reports nothing to a half-destroyed icon.
+    NativeTrayIcon nativeIcon;
 
     JUCE_DECLARE_NON_COPYABLE (TrayIcon)
 };

@@ -1,9 +1,10 @@
 #!/bin/bash
 # The program with a system tray on the desktop (trayer, an XEmbed tray): its icon docks
-# there; closing the window hides it to the icon (its native window destroyed, the first
-# time with a notice that says so) while the bridge keeps listening and answering LAN
-# searches; a click on the icon brings the window back; the icon's menu quits, saving
-# the settings. Started with --hidden (as at sign-in), it shows no window until asked.
+# there, with a tooltip while the pointer rests on it; closing the window hides it to the
+# icon (its native window destroyed, the first time with a notice that says so) while the
+# bridge keeps listening and answering LAN searches; a click on the icon brings the window
+# back; the icon's menu quits, saving the settings. Started with --hidden (as at sign-in),
+# it shows no window until asked.
 #   run-app-tray.sh TESSALINE CLOSE_WINDOW DISCOVERY_PROBE
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh (the program
 # answers LAN searches by broadcast).
@@ -75,15 +76,32 @@ sleep 0.5
 [ -z "$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline is still running$' 2>/dev/null)" ] \
     || fail "the notice came a second time"
 
-# The icon's menu (a window of the program's own, besides the icon): Quit is its last item.
-menu_window() {
-    local id
+# shown_top_level MIN_HEIGHT MAX_HEIGHT: a shown window of the program's own on the root
+# window (besides the icon) of that height: the tooltip is one line high, the menu several
+# lines; the 1-pixel window that holds the keyboard focus for the menu is neither.
+shown_top_level() {
+    local id height
     for id in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
         [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{ print $3 }')" = "$app_pid" ] || continue
-        xwininfo -id "$id" | grep -q IsViewable && { echo "$id"; return 0; }
+        xwininfo -id "$id" | grep -q IsViewable || continue
+        height=$(xwininfo -id "$id" | awk '/Height:/ { print $2 }')
+        [ "$height" -ge "$1" ] && [ "$height" -le "$2" ] && { echo "$id"; return 0; }
     done
     return 1
 }
+menu_window() { shown_top_level 50 2000; }
+tooltip_window() { shown_top_level 8 49; }
+no_tooltip() { ! tooltip_window >/dev/null; }
+
+# Resting on the icon shows its tooltip (a click hides it until the pointer comes again);
+# leaving it takes the tooltip away.
+xdotool mousemove 400 300 sleep 0.2 mousemove --window "$icon" 5 5
+wait_for 5 tooltip_window >/dev/null || fail "no tooltip while the pointer rests on the icon"
+xdotool mousemove 400 300
+wait_for 5 no_tooltip || fail "the tooltip stayed after the pointer left the icon"
+echo "the icon's tooltip came and went with the pointer"
+
+# The icon's menu: Quit is its last item.
 xdotool mousemove --window "$icon" 0 5 click 3
 wait_for 5 menu_window >/dev/null || fail "a right click on the icon showed no menu"
 menu=$(menu_window)
