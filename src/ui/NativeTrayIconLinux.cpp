@@ -426,7 +426,8 @@ private:
                 break;
 
             case EnterNotify:
-                if (event.xcrossing.window == icon)
+                // Not over the icon's own open menu.
+                if (event.xcrossing.window == icon && menuAnchor == nullptr)
                 {
                     pointerPosition = { event.xcrossing.x_root, event.xcrossing.y_root };
                     startTimer (tooltipDelayMs);

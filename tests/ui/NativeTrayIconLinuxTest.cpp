@@ -33,7 +33,10 @@ namespace
     public:
         enum class Background { red, none };
 
-        explicit FakeTray (Background background)
+        /** With `alphaVisual`, the tray names a 32-bit visual for its icons, as trays
+            that draw with transparency do.
+        */
+        explicit FakeTray (Background background, bool alphaVisual = false)
         {
             display = XOpenDisplay (nullptr);
 
@@ -56,6 +59,15 @@ namespace
             XSetForeground (display, gc, trayRed);
             XFillRectangle (display, window, gc, 0, 0, 200, 60);
             XFreeGC (display, gc);
+
+            XVisualInfo info {};
+
+            if (alphaVisual && XMatchVisualInfo (display, screen, 32, TrueColor, &info))
+            {
+                const auto visualId = (long) info.visualid;
+                XChangeProperty (display, window, XInternAtom (display, "_NET_SYSTEM_TRAY_VISUAL", False), XA_VISUALID,
+                                 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&visualId), 1);
+            }
 
             XSetSelectionOwner (display, selection, window, CurrentTime);
 
@@ -113,19 +125,22 @@ namespace
             return icon;
         }
 
-        /** The screen's pixel at a point of the tray's window, as red, green, blue. */
-        std::array<int, 3> rgbAt (int x, int y) const
+        /** A window's pixel as alpha, red, green, blue: the alpha is meaningful only in a
+            window of a 32-bit visual.
+        */
+        std::array<int, 4> argbAt (Window from, int x, int y) const
         {
-            std::array<int, 3> rgb {};
+            std::array<int, 4> argb {};
 
-            if (auto* image = XGetImage (display, window, x, y, 1, 1, AllPlanes, ZPixmap))
+            if (auto* image = XGetImage (display, from, x, y, 1, 1, AllPlanes, ZPixmap))
             {
                 const auto pixel = XGetPixel (image, 0, 0);
-                rgb = { (int) ((pixel >> 16) & 0xff), (int) ((pixel >> 8) & 0xff), (int) (pixel & 0xff) };
+                argb = { (int) ((pixel >> 24) & 0xff), (int) ((pixel >> 16) & 0xff),
+                         (int) ((pixel >> 8) & 0xff), (int) (pixel & 0xff) };
                 XDestroyImage (image);
             }
 
-            return rgb;
+            return argb;
         }
 
         /** An event as the server would send it to the icon's window. */
@@ -234,14 +249,22 @@ namespace
         return found;
     }
 
-    bool closeTo (std::array<int, 3> actual, std::array<int, 3> expected)
+    /** Within rounding; the alpha is compared only where `withAlpha`. */
+    bool closeTo (std::array<int, 4> actual, std::array<int, 4> expected, bool withAlpha)
     {
-        for (size_t i = 0; i < 3; ++i)
+        for (size_t i = withAlpha ? 0 : 1; i < 4; ++i)
             if (std::abs (actual[i] - expected[i]) > 3)
                 return false;
 
         return true;
     }
+
+    struct TrayKind
+    {
+        const char* name;
+        FakeTray::Background background;
+        bool alphaVisual;
+    };
 }
 
 class NativeTrayIconInput : public ::testing::Test
@@ -267,13 +290,13 @@ private:
 };
 
 class NativeTrayIconOnX : public NativeTrayIconInput,
-                          public ::testing::WithParamInterface<FakeTray::Background>
+                          public ::testing::WithParamInterface<TrayKind>
 {
 };
 
 TEST_P (NativeTrayIconOnX, DocksAndDrawsItsImageOverTheTrayAsOftenAsItIsExposed)
 {
-    FakeTray tray (GetParam());
+    FakeTray tray (GetParam().background, GetParam().alphaVisual);
     ASSERT_TRUE (tray.isRunning());
 
     bool available = false;
@@ -287,20 +310,34 @@ TEST_P (NativeTrayIconOnX, DocksAndDrawsItsImageOverTheTrayAsOftenAsItIsExposed)
     EXPECT_EQ (tray.cardinalProperty (icon, "_NET_WM_PID"), std::optional<long> ((long) getpid()));
     EXPECT_EQ (tray.cardinalProperty (icon, "_XEMBED_INFO", 1), std::optional<long> (1)) << "XEMBED_MAPPED";
 
-    // Scaled from 64 to the 32 pixels the tray gave: opaque blue on the left; on the
-    // right the tray shows through, and half of it under half-transparent white.
-    const auto left = FakeTray::iconLeft, top = FakeTray::iconTop;
-    const std::array<int, 3> blue { 0, 0, 255 }, red { 255, 0, 0 }, pink { 255, 128, 128 };
+    // Scaled from 64 to the 32 pixels the tray gave: opaque blue on the left, clear at
+    // the top right, half-transparent white below that. In the tray's alpha visual the
+    // icon holds those (premultiplied, for the tray's compositor); otherwise the tray's
+    // red shows through, on the screen as the tray shows it.
+    struct Point { int x, y; std::array<int, 4> withAlpha, overRed; };
+    const Point points[] {
+        { 4, 16, { 255, 0, 0, 255 }, { 0, 0, 0, 255 } },
+        { 28, 4, { 0, 0, 0, 0 }, { 0, 255, 0, 0 } },
+        { 28, 16, { 128, 128, 128, 128 }, { 0, 255, 128, 128 } },
+    };
 
+    const auto alpha = GetParam().alphaVisual;
+    const auto pixelAt = [&] (const Point& p)
+    {
+        return alpha ? tray.argbAt (icon, p.x, p.y)
+                     : tray.argbAt (tray.window, FakeTray::iconLeft + p.x, FakeTray::iconTop + p.y);
+    };
     const auto drawnAsExpected = [&]
     {
-        return closeTo (tray.rgbAt (left + 4, top + 16), blue)
-            && closeTo (tray.rgbAt (left + 28, top + 4), red)
-            && closeTo (tray.rgbAt (left + 28, top + 16), pink);
+        for (const auto& p : points)
+            if (! closeTo (pixelAt (p), alpha ? p.withAlpha : p.overRed, alpha))
+                return false;
+
+        return true;
     };
 
     EXPECT_TRUE (testsupport::waitFor (drawnAsExpected)) << "pixel at the half-transparent band: "
-                                                         << ::testing::PrintToString (tray.rgbAt (left + 28, top + 16));
+                                                         << ::testing::PrintToString (pixelAt (points[2]));
 
     // Drawn again each time it is exposed, over the tray and not over its own last drawing.
     for (int i = 0; i < 3; ++i)
@@ -310,12 +347,14 @@ TEST_P (NativeTrayIconOnX, DocksAndDrawsItsImageOverTheTrayAsOftenAsItIsExposed)
     }
 
     EXPECT_TRUE (testsupport::waitFor (drawnAsExpected)) << "pixel at the half-transparent band after redrawing: "
-                                                         << ::testing::PrintToString (tray.rgbAt (left + 28, top + 16));
+                                                         << ::testing::PrintToString (pixelAt (points[2]));
 }
 
-INSTANTIATE_TEST_SUITE_P (TrayBackgrounds, NativeTrayIconOnX,
-                          ::testing::Values (FakeTray::Background::red, FakeTray::Background::none),
-                          [] (const auto& info) { return info.param == FakeTray::Background::red ? "OwnBackground" : "NoBackground"; });
+INSTANTIATE_TEST_SUITE_P (Trays, NativeTrayIconOnX,
+                          ::testing::Values (TrayKind { "OwnBackground", FakeTray::Background::red, false },
+                                             TrayKind { "NoBackground", FakeTray::Background::none, false },
+                                             TrayKind { "AlphaVisual", FakeTray::Background::red, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (NativeTrayIconInput, ButtonsAndCloseRequestsReachTheirCallbacks)
 {
