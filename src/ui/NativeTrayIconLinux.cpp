@@ -141,7 +141,14 @@ public:
         x.xSelectInput (display, root, StructureNotifyMask);
         dock();
 
-        juce::LinuxEventLoop::registerFdCallback (x.xConnectionNumber (display), [this] (int) { processEvents(); });
+        // The event loop calls every callback whose descriptor was ready when it looked,
+        // even one unregistered by an earlier callback of the same round.
+        juce::LinuxEventLoop::registerFdCallback (x.xConnectionNumber (display),
+                                                  [this, alive = std::weak_ptr<bool> (lifetime)] (int)
+                                                  {
+                                                      if (! alive.expired())
+                                                          processEvents();
+                                                  });
         processEvents();
     }
 
@@ -617,6 +624,7 @@ private:
     juce::Point<int> pointerPosition;
     std::unique_ptr<NativeTrayIconTooltip> tooltip;
     std::unique_ptr<NativeTrayIconMenuAnchor> menuAnchor;
+    std::shared_ptr<bool> lifetime = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (Pimpl)
 };

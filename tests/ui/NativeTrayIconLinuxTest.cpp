@@ -98,6 +98,9 @@ namespace
         {
             Window icon = 0;
 
+            if (display == nullptr)
+                return icon;
+
             testsupport::waitFor ([&]
             {
                 while (XPending (display) > 0)
@@ -230,6 +233,16 @@ namespace
         Counts counts;   // message thread; the test reads it once the thread has drained
     };
 
+    /** An icon docked in a tray with a background of its own, at the size given. */
+    struct DockedIcon
+    {
+        explicit DockedIcon (int size) : icon (tray.takeDockRequest (size)) {}
+
+        FakeTray tray { FakeTray::Background::red };
+        IconFixture fixture;
+        Window icon;
+    };
+
     /** The framework window holding the tooltip's text, if one is on the desktop. */
     juce::Component* findTooltip (const juce::String& text)
     {
@@ -358,11 +371,8 @@ INSTANTIATE_TEST_SUITE_P (Trays, NativeTrayIconOnX,
 
 TEST_F (NativeTrayIconInput, ButtonsAndCloseRequestsReachTheirCallbacks)
 {
-    FakeTray tray (FakeTray::Background::red);
-    ASSERT_TRUE (tray.isRunning());
-    IconFixture f;
-    const auto icon = tray.takeDockRequest (24);
-    ASSERT_NE (icon, 0u);
+    DockedIcon docked (24);
+    ASSERT_NE (docked.icon, 0u) << "no dock request reached the tray";
 
     struct Case { unsigned int button; Counts expected; };
     const Case cases[] {
@@ -378,56 +388,53 @@ TEST_F (NativeTrayIconInput, ButtonsAndCloseRequestsReachTheirCallbacks)
         press.xbutton.type = ButtonPress;
         press.xbutton.button = c.button;
         press.xbutton.x = press.xbutton.y = 4;
-        tray.send (icon, press, ButtonPressMask);
+        docked.tray.send (docked.icon, press, ButtonPressMask);
 
         EXPECT_TRUE (testsupport::waitFor ([&]
         {
             Counts now;
-            testsupport::runOnMessageThread ([&] { now = f.counts; });
+            testsupport::runOnMessageThread ([&] { now = docked.fixture.counts; });
             return now.clicked == c.expected.clicked && now.menus == c.expected.menus;
         })) << "after button " << c.button;
     }
 
     XEvent close {};
     close.xclient.type = ClientMessage;
-    close.xclient.message_type = XInternAtom (tray.display, "WM_PROTOCOLS", False);
+    close.xclient.message_type = XInternAtom (docked.tray.display, "WM_PROTOCOLS", False);
     close.xclient.format = 32;
-    close.xclient.data.l[0] = (long) XInternAtom (tray.display, "WM_DELETE_WINDOW", False);
-    tray.send (icon, close, NoEventMask);
+    close.xclient.data.l[0] = (long) XInternAtom (docked.tray.display, "WM_DELETE_WINDOW", False);
+    docked.tray.send (docked.icon, close, NoEventMask);
 
     EXPECT_TRUE (testsupport::waitFor ([&]
     {
         int closes = 0;
-        testsupport::runOnMessageThread ([&] { closes = f.counts.closes; });
+        testsupport::runOnMessageThread ([&] { closes = docked.fixture.counts.closes; });
         return closes == 1;
     }));
 }
 
 TEST_F (NativeTrayIconInput, TheTooltipShowsWhileThePointerRestsAndFollowsItsText)
 {
-    FakeTray tray (FakeTray::Background::red);
-    ASSERT_TRUE (tray.isRunning());
-    IconFixture f;
-    const auto icon = tray.takeDockRequest (24);
-    ASSERT_NE (icon, 0u);
+    DockedIcon docked (24);
+    ASSERT_NE (docked.icon, 0u) << "no dock request reached the tray";
 
-    testsupport::runOnMessageThread ([&] { f.icon->setTooltip ("listening on UDP port 9001"); });
+    testsupport::runOnMessageThread ([&] { docked.fixture.icon->setTooltip ("listening on UDP port 9001"); });
     EXPECT_FALSE (hasTooltip ("listening on UDP port 9001")) << "shown before the pointer came";
 
     XEvent enter {};
     enter.xcrossing.type = EnterNotify;
     enter.xcrossing.x_root = FakeTray::iconLeft + 10;
     enter.xcrossing.y_root = FakeTray::iconTop + 10;
-    tray.send (icon, enter, EnterWindowMask);
+    docked.tray.send (docked.icon, enter, EnterWindowMask);
 
     EXPECT_TRUE (testsupport::waitFor ([] { return hasTooltip ("listening on UDP port 9001"); }));
 
-    testsupport::runOnMessageThread ([&] { f.icon->setTooltip ("not listening"); });
+    testsupport::runOnMessageThread ([&] { docked.fixture.icon->setTooltip ("not listening"); });
     EXPECT_TRUE (hasTooltip ("not listening")) << "the shown tooltip kept the old text";
 
     XEvent leave {};
     leave.xcrossing.type = LeaveNotify;
-    tray.send (icon, leave, LeaveWindowMask);
+    docked.tray.send (docked.icon, leave, LeaveWindowMask);
     EXPECT_TRUE (testsupport::waitFor ([] { return ! hasTooltip ("not listening"); }));
 }
 
