@@ -28,6 +28,25 @@ mkdir -p "$FAKE_DIR"
 tool_environment=(FAKE_DIR="$FAKE_DIR" PATH="$fakes:$PATH" FAKE_NMCLI_ACTIVE="Home:802-11-wireless\n")
 printf 'infrastructure\nHomeNet\n' > "$FAKE_DIR/details-Home"
 
+# The desktop's settings manager, for the dark/light switch of step 3. The framework looks
+# for it once, when the program opens the display, and xsettingsd publishes its settings a
+# moment before it takes the selection the framework looks for: started now and waited
+# for, it is long in place before the program of step 3 starts, however loaded the machine.
+command -v xsettingsd >/dev/null || fail "xsettingsd is missing (scripts/install-deps.sh installs it)"
+printf 'Net/ThemeName "Adwaita"\n' > "$work/xsettings"
+xsettingsd -c "$work/xsettings" >/dev/null 2>&1 &
+xsettings_pid=$!
+extra_pids+=("$xsettings_pid")
+xsettings_ready() {
+    local window
+    for window in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
+        xprop -id "$window" _XSETTINGS_SETTINGS 2>/dev/null | grep -q ' = ' && return 0
+    done
+    return 1
+}
+for _ in $(seq 100); do xsettings_ready && break; sleep 0.05; done
+xsettings_ready || fail "xsettingsd published no settings within 5 s"
+
 ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 
 # start_app: starts the program and checks that its window is mapped and painted (more
@@ -124,31 +143,13 @@ sleep 0.3
 close_in_time "close during a hotspot start"
 
 # 3. A dark/light switch, then a close 0.3 s later; the switch runs no tool.
-command -v xsettingsd >/dev/null || fail "xsettingsd is missing (scripts/install-deps.sh installs it)"
-printf 'Net/ThemeName "Adwaita"\n' > "$work/xsettings"
-xsettingsd -c "$work/xsettings" >/dev/null 2>&1 &
-extra_pids+=($!)
-# The framework looks for the settings manager once, when the program opens the display:
-# a program started before xsettingsd has published its settings would never hear of the
-# switch. So the run waits for the manager's window to carry them.
-xsettings_ready() {
-    local window
-    for window in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
-        xprop -id "$window" _XSETTINGS_SETTINGS 2>/dev/null | grep -q ' = ' && return 0
-    done
-    return 1
-}
-for _ in $(seq 100); do xsettings_ready && break; sleep 0.05; done
-xsettings_ready || fail "xsettingsd published no settings within 5 s"
 start_app "slow nmcli"
 wait_until_hotspot_read
 runs=$(nmcli_runs)
 import -window root "$work/light.png"
-# To dark: the window must follow (the framework asks gsettings on the message thread
-# first, which may take a while on a loaded machine, so it is given up to 6 s), with no
-# tool run.
+# To dark: the window must follow (within 6 s, for a loaded machine), with no tool run.
 printf 'Net/ThemeName "Adwaita-dark"\n' > "$work/xsettings"
-kill -HUP "${extra_pids[-1]}"
+kill -HUP "$xsettings_pid"
 recoloured=0
 for _ in $(seq 60); do
     sleep 0.1
@@ -160,7 +161,7 @@ echo "pixels recoloured by the dark/light switch: $recoloured"
 [ "${recoloured%%.*}" -gt 10000 ] 2>/dev/null || fail "the window did not follow the switch to dark mode"
 # And back to light, with the close request 0.3 s after it.
 printf 'Net/ThemeName "Adwaita"\n' > "$work/xsettings"
-kill -HUP "${extra_pids[-1]}"
+kill -HUP "$xsettings_pid"
 sleep "$(awk "BEGIN { print 0.3 * $slowdown }")"
 close_in_time "close after a dark/light switch"
 [ "$(nmcli_runs)" -eq "$runs" ] || fail "the dark/light switches ran nmcli"
