@@ -1,6 +1,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "ui/NativeTrayIcon.h"
 
+#include "common/Constants.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
@@ -130,12 +132,16 @@ public:
 
         const auto screen = getScreenNumber (sharedDisplay);
         root = x.xRootWindow (display, screen);
-        traySelection = atom (getTraySelectionName (screen));
+        traySelection = atom (getTraySelectionName (screen).toRawUTF8());
         managerAtom = atom ("MANAGER");
         opcodeAtom = atom ("_NET_SYSTEM_TRAY_OPCODE");
         trayVisualAtom = atom ("_NET_SYSTEM_TRAY_VISUAL");
         wmProtocolsAtom = atom ("WM_PROTOCOLS");
         wmDeleteWindowAtom = atom ("WM_DELETE_WINDOW");
+        xembedInfoAtom = atom ("_XEMBED_INFO");
+        pidAtom = atom ("_NET_WM_PID");
+        nameAtom = atom ("_NET_WM_NAME");
+        utf8StringAtom = atom ("UTF8_STRING");
 
         // A tray that starts (or starts again) announces itself to the root window.
         x.xSelectInput (display, root, StructureNotifyMask);
@@ -174,7 +180,7 @@ public:
         if (display != nullptr && icon != 0)
         {
             auto& x = *juce::X11Symbols::getInstance();
-            x.xChangeProperty (display, icon, atom ("_NET_WM_NAME"), atom ("UTF8_STRING"), 8, PropModeReplace,
+            x.xChangeProperty (display, icon, nameAtom, utf8StringAtom, 8, PropModeReplace,
                                (const unsigned char*) text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
             x.xFlush (display);
         }
@@ -206,9 +212,9 @@ public:
     }
 
 private:
-    Atom atom (const juce::String& name) const
+    Atom atom (const char* name) const
     {
-        return juce::X11Symbols::getInstance()->xInternAtom (display, name.toRawUTF8(), False);
+        return juce::XWindowSystemUtilities::Atoms::getCreating (display, name);
     }
 
     /** Makes the icon's window for the tray there is now, if any, and asks it to dock. */
@@ -249,34 +255,26 @@ private:
     Visual* findTrayVisual (int& depth) const
     {
         auto& x = *juce::X11Symbols::getInstance();
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
+        const juce::XWindowSystemUtilities::GetXProperty property (display, manager, trayVisualAtom, 0, 1, false, XA_VISUALID);
+
+        if (! property.success || property.actualType != XA_VISUALID || property.actualFormat != 32 || property.numItems != 1)
+            return nullptr;
+
+        XVisualInfo wanted {};
+        wanted.visualid = (VisualID) *reinterpret_cast<const unsigned long*> (property.data);
+        int matches = 0;
         Visual* found = nullptr;
 
-        if (x.xGetWindowProperty (display, manager, trayVisualAtom, 0, 1, False, XA_VISUALID,
-                                  &type, &format, &count, &remaining, &data) == Success
-            && data != nullptr && type == XA_VISUALID && format == 32 && count == 1)
+        if (auto* info = x.xGetVisualInfo (display, VisualIDMask, &wanted, &matches))
         {
-            XVisualInfo wanted {};
-            wanted.visualid = (VisualID) *reinterpret_cast<const unsigned long*> (data);
-            int matches = 0;
-
-            if (auto* info = x.xGetVisualInfo (display, VisualIDMask, &wanted, &matches))
+            if (matches > 0 && info->depth == 32)
             {
-                if (matches > 0 && info->depth == 32)
-                {
-                    found = info->visual;
-                    depth = info->depth;
-                }
-
-                x.xFree (info);
+                found = info->visual;
+                depth = info->depth;
             }
-        }
 
-        if (data != nullptr)
-            x.xFree (data);
+            x.xFree (info);
+        }
 
         return found;
     }
@@ -319,24 +317,20 @@ private:
                                 InputOutput, withAlpha ? visual : (Visual*) CopyFromParent, valueMask, &attributes);
 
         const long xembedInfo[] { xembedVersion, xembedMapped };
-        x.xChangeProperty (display, icon, atom ("_XEMBED_INFO"), atom ("_XEMBED_INFO"), 32, PropModeReplace,
+        x.xChangeProperty (display, icon, xembedInfoAtom, xembedInfoAtom, 32, PropModeReplace,
                            (const unsigned char*) xembedInfo, 2);
 
         const long pid = (long) getpid();
-        x.xChangeProperty (display, icon, atom ("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+        x.xChangeProperty (display, icon, pidAtom, XA_CARDINAL, 32, PropModeReplace,
                            (const unsigned char*) &pid, 1);
 
         Atom protocols[] { wmDeleteWindowAtom };
         x.xChangeProperty (display, icon, wmProtocolsAtom, XA_ATOM, 32, PropModeReplace,
                            (const unsigned char*) protocols, 1);
 
-        const auto name = juce::JUCEApplicationBase::getInstance() != nullptr
-                              ? juce::JUCEApplicationBase::getInstance()->getApplicationName()
-                              : juce::String ("tray icon");
-
         if (auto* classHint = x.xAllocClassHint())
         {
-            const auto className = name.removeCharacters (" ");
+            const auto className = applicationName.removeCharacters (" ");
             const auto instanceName = className.toLowerCase();
             classHint->res_name = const_cast<char*> (instanceName.toRawUTF8());
             classHint->res_class = const_cast<char*> (className.toRawUTF8());
@@ -569,14 +563,17 @@ private:
 
         std::vector<unsigned long> background (count);
 
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                background[(size_t) (y * size + x)] = XGetPixel (&pixels, x, y);
+        if (! withAlpha)
+        {
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    background[(size_t) (y * size + x)] = XGetPixel (&pixels, x, y);
 
-        // A tray whose own window has no background leaves the icon's last drawing in
-        // place of the background: blending over that again would darken every edge.
-        if (! withAlpha && background == lastDrawn)
-            background = lastBackground;
+            // A tray whose own window has no background leaves the icon's last drawing in
+            // place of the background: blending over that again would darken every edge.
+            if (background == lastDrawn)
+                background = lastBackground;
+        }
 
         const juce::Image::BitmapData source (scaled, juce::Image::BitmapData::readOnly);
         std::vector<unsigned long> drawn (count);
@@ -613,7 +610,8 @@ private:
     ::Display* display = nullptr;
     ::Window root = 0, icon = 0, manager = 0;
     Atom traySelection = None, managerAtom = None, opcodeAtom = None, trayVisualAtom = None,
-         wmProtocolsAtom = None, wmDeleteWindowAtom = None;
+         wmProtocolsAtom = None, wmDeleteWindowAtom = None, xembedInfoAtom = None, pidAtom = None,
+         nameAtom = None, utf8StringAtom = None;
     Visual* visual = nullptr;
     Colormap colormap = 0;
     Visual* colormapVisual = nullptr;
@@ -645,7 +643,7 @@ bool NativeTrayIcon::isAvailable()
 
     auto& x = *juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto selection = x.xInternAtom (display, getTraySelectionName (getScreenNumber (display)).toRawUTF8(), False);
+    const auto selection = juce::XWindowSystemUtilities::Atoms::getCreating (display, getTraySelectionName (getScreenNumber (display)).toRawUTF8());
     return x.xGetSelectionOwner (display, selection) != None;
 }
 

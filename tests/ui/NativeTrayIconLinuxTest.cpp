@@ -23,6 +23,12 @@ namespace
 {
     constexpr unsigned long trayRed = 0xff0000;
 
+    bool isViewable (::Display* display, Window window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
     /** A system tray as the XEmbed tray protocol has one: it owns the screen's tray
         selection, says so to the root window, and on a dock request takes the icon's
         window into its own (kept in its save-set, so the icon goes back to the root
@@ -177,12 +183,6 @@ namespace
                 XFree (data);
 
             return value;
-        }
-
-        bool isViewable (Window icon) const
-        {
-            XWindowAttributes attributes {};
-            return XGetWindowAttributes (display, icon, &attributes) && attributes.map_state == IsViewable;
         }
 
         ::Display* display = nullptr;
@@ -451,14 +451,8 @@ TEST_F (NativeTrayIconInput, LeavesTheScreenWithItsTrayAndDocksInTheNextOne)
     ASSERT_NE (watcher, nullptr);
     tray = nullptr;
 
-    const auto viewable = [&]
-    {
-        XWindowAttributes attributes {};
-        return XGetWindowAttributes (watcher, first, &attributes) && attributes.map_state == IsViewable;
-    };
-
     // Handed back to the root window mapped, it takes itself off the screen.
-    EXPECT_TRUE (testsupport::waitFor ([&] { return ! viewable(); })) << "a stray icon stayed on the screen";
+    EXPECT_TRUE (testsupport::waitFor ([&] { return ! isViewable (watcher, first); })) << "a stray icon stayed on the screen";
 
     bool available = true;
     testsupport::runOnMessageThread ([&] { available = NativeTrayIcon::isAvailable(); });
@@ -467,7 +461,7 @@ TEST_F (NativeTrayIconInput, LeavesTheScreenWithItsTrayAndDocksInTheNextOne)
     tray = std::make_unique<FakeTray> (FakeTray::Background::red);
     const auto second = tray->takeDockRequest (24);
     EXPECT_NE (second, 0u) << "no dock request to the tray that came next";
-    EXPECT_TRUE (testsupport::waitFor ([&] { return tray->isViewable (second); }));
+    EXPECT_TRUE (testsupport::waitFor ([&] { return isViewable (tray->display, second); }));
 
     XCloseDisplay (watcher);
 }
