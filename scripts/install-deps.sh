@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Tessaline needs to build, run and be tested;
 # "scripts/install-deps.sh windows" adds what the Windows build and its tests need,
-# "scripts/install-deps.sh package" what the Debian package and its checks need.
+# "scripts/install-deps.sh package" what the Debian package and its checks need,
+# "scripts/install-deps.sh lab" what the lab guest needs (tests/lab/): the emulator, the
+# initramfs' tools, and the system services and tools the guest runs from this machine's
+# root (none of them is started here).
 set -euo pipefail
 
 packages=(
@@ -27,6 +30,14 @@ fi
 
 if [ "${1:-}" = package ]; then
     packages+=(dpkg-dev file desktop-file-utils appstream)
+fi
+
+if [ "${1:-}" = lab ]; then
+    packages+=(
+        qemu-system-x86 busybox-static cpio kmod
+        alsa-utils
+        udev dbus network-manager wpasupplicant dnsmasq-base iw rfkill
+    )
 fi
 
 missing=()

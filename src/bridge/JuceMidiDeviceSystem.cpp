@@ -48,16 +48,44 @@ namespace
 
 juce::StringArray JuceMidiDeviceSystem::getOutputNames() const
 {
-    return namesOf (juce::MidiOutput::getAvailableDevices());
+    if (! systemMidiPresent())
+        return {};
+
+    // The framework lists only ports others may write to; the program's own port is one
+    // others read from, so it never stands in that list and is put first here.
+    auto names = namesOf (juce::MidiOutput::getAvailableDevices());
+    const auto own = platformOwnPortName();
+
+    if (own.isNotEmpty())
+        names.insert (0, own);
+
+    return names;
+}
+
+juce::String JuceMidiDeviceSystem::getOwnOutputName() const
+{
+    return systemMidiPresent() ? platformOwnPortName() : juce::String();
 }
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceSystem::getInputs() const
 {
+    if (! systemMidiPresent())
+        return {};
+
     return juce::MidiInput::getAvailableDevices();
 }
 
 std::unique_ptr<MidiOutputDevice> JuceMidiDeviceSystem::openOutput (const juce::String& name)
 {
+    if (! systemMidiPresent())
+        return {};
+
+    if (name.isNotEmpty() && name == platformOwnPortName())
+    {
+        auto own = juce::MidiOutput::createNewDevice (name);
+        return own != nullptr ? std::make_unique<JuceMidiOutputDevice> (std::move (own)) : nullptr;
+    }
+
     // The name and the identifier come from one listing, so a device that appears or
     // vanishes meanwhile cannot make another one open; the opened device's name is
     // checked too, in case the identifier was handed to another device since.
@@ -79,6 +107,9 @@ std::unique_ptr<MidiOutputDevice> JuceMidiDeviceSystem::openOutput (const juce::
 std::unique_ptr<MidiInputDevice> JuceMidiDeviceSystem::openInput (const juce::String& identifier,
                                                                   juce::MidiInputCallback* callback)
 {
+    if (! systemMidiPresent())
+        return {};
+
     auto input = juce::MidiInput::openDevice (identifier, callback);
 
     if (input == nullptr)

@@ -360,3 +360,8 @@ juce::StringArray MidiDeviceManager::getOutputNames() const
 {
     return devices->getOutputNames();
 }
+
+juce::String MidiDeviceManager::getOwnOutputName() const
+{
+    return devices->getOwnOutputName();
+}

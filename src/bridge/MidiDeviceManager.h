@@ -98,6 +98,9 @@ public:
     /** The system's output names in its order, for the output list. */
     juce::StringArray getOutputNames() const;
 
+    /** The port the program publishes itself, or empty where the system offers none. */
+    juce::String getOwnOutputName() const;
+
     /** The open outputs in opening order, with midiOutputLock held for as long as this
         lives: no output opens or closes meanwhile. Any thread; keep it briefly.
     */

@@ -18,8 +18,16 @@ class MidiDeviceSystem
 public:
     virtual ~MidiDeviceSystem() = default;
 
-    /** Output names in the system's order; the same name may stand more than once. */
+    /** Output names in the system's order; the same name may stand more than once.
+        The program's own port, where there is one, comes first.
+    */
     virtual juce::StringArray getOutputNames() const = 0;
+
+    /** The name of the port the program publishes itself for other programs (a DAW) to
+        read from, or empty where the system offers none now. Opening an output of this
+        name creates the port; closing it takes the port away.
+    */
+    virtual juce::String getOwnOutputName() const   { return {}; }
 
     /** Inputs in the system's order: each one's name, and the identifier that opens it. */
     virtual juce::Array<juce::MidiDeviceInfo> getInputs() const = 0;

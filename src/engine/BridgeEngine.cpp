@@ -14,9 +14,21 @@ BridgeEngine::BridgeEngine (juce::PropertiesFile& settingsToUse, Options options
     // the same check as the settings file.
     const auto savedState = settings.getValue (SettingsKeys::midiDeviceSettings, {});
 
+    auto& midiDevices = oscTranslator.midiDeviceManager;
+
     if (SettingsFileCheck::isSafeValue (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
         if (const auto state = juce::parseXML (savedState))
-            oscTranslator.midiDeviceManager.initialiseFromXml (*state);
+            midiDevices.initialiseFromXml (*state);
+
+    // On a first start the program's own port is switched on, so a DAW finds it without
+    // the user doing anything; after that it is remembered like any output.
+    if (! settings.containsKey (SettingsKeys::midiDeviceSettings))
+    {
+        const auto own = midiDevices.getOwnOutputName();
+
+        if (own.isNotEmpty())
+            midiDevices.setMidiOutputEnabled (own, true);
+    }
 
     oscReceiver.addListener (&oscTranslator);
 
@@ -172,7 +184,7 @@ std::vector<InstructionRun> BridgeEngine::getConnectionInstructions() const
 {
     return buildConnectionInstructions (listeningPort, localAddressesText, requestedPort, discoveryServer.isSocketBound(),
                                         [this] { return networkName; },
-                                        [] { return getComputerName(); }, firewallNotes);
+                                        [] { return getComputerName(); }, firewallNotes, networkPassword);
 }
 
 //==============================================================================
@@ -186,6 +198,7 @@ void BridgeEngine::requestNetworkSnapshot()
     {
         hotspotOn = snapshot.hotspotOn;
         networkName = snapshot.networkName;
+        networkPassword = snapshot.networkPassword;
 
         if (hotspotActivity == HotspotActivity::reading)
             hotspotActivity = HotspotActivity::idle;

@@ -46,6 +46,9 @@ public:
     BridgeEngine (juce::PropertiesFile& settings, Options options);
     ~BridgeEngine() override;
 
+    /** Which system the hotspot is switched through, so failures can be told in its words. */
+    HotspotBackend getHotspotBackend() const noexcept   { return hotspotBackend; }
+
     void addListener (Listener* l)      { listeners.addIfNotAlreadyThere (l); }
     void removeListener (Listener* l)   { listeners.removeFirstMatchingValue (l); }
 
@@ -127,7 +130,7 @@ private:
 
     bool hotspotOn = false;
     HotspotActivity hotspotActivity = HotspotActivity::reading;
-    juce::String networkName;
+    juce::String networkName, networkPassword;
     juce::StringArray firewallNotes;
 
     juce::Array<Listener*> listeners;

@@ -7,7 +7,8 @@ namespace
                                                                  int requestedPort,
                                                                  bool discoverySocketBound,
                                                                  const std::function<juce::String()>& networkName,
-                                                                 const std::function<juce::String()>& computerName)
+                                                                 const std::function<juce::String()>& computerName,
+                                                                 const juce::String& networkPassword)
     {
         if (! discoverySocketBound)
         {
@@ -29,12 +30,21 @@ namespace
         const auto network = networkName();
         const auto computer = computerName();
 
-        return { { network.isNotEmpty() ? "1. Open Wi-Fi settings on your VR headset and connect to "
-                                        : "1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to.",
-                   false },
-                 { network, true },
-                 { "\n2. Open Kalvetrix VR, go to the Main Menu Tessaline tab, click Find Connection, and select ", false },
-                 { computer, true } };
+        std::vector<InstructionRun> runs {
+            { network.isNotEmpty() ? "1. Open Wi-Fi settings on your VR headset and connect to "
+                                   : "1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to.",
+              false },
+            { network, true } };
+
+        if (network.isNotEmpty() && networkPassword.isNotEmpty())
+        {
+            runs.push_back ({ " with the password ", false });
+            runs.push_back ({ networkPassword, true });
+        }
+
+        runs.push_back ({ "\n2. Open Kalvetrix VR, go to the Main Menu Tessaline tab, click Find Connection, and select ", false });
+        runs.push_back ({ computer, true });
+        return runs;
     }
 }
 
@@ -44,10 +54,11 @@ std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
                                                          bool discoverySocketBound,
                                                          const std::function<juce::String()>& networkName,
                                                          const std::function<juce::String()>& computerName,
-                                                         const juce::StringArray& notes)
+                                                         const juce::StringArray& notes,
+                                                         const juce::String& networkPassword)
 {
     auto runs = buildInstructionsWithoutNotes (listeningPort, localAddressesText, requestedPort, discoverySocketBound,
-                                               networkName, computerName);
+                                               networkName, computerName, networkPassword);
 
     for (const auto& note : notes)
         runs.push_back ({ "\n\n" + note, false });

@@ -16,7 +16,9 @@ struct InstructionRun
 
 /** The instructions as runs of text. The lookups run only while listening, since on
     Windows each is a PowerShell run. The notes (what the firewall check found) follow
-    whatever the instructions say, one paragraph each.
+    whatever the instructions say, one paragraph each. A network password, where the
+    system told it (a hotspot NetworkManager made up), follows the network's name: the
+    headset cannot join without it, and nothing else shows it to the user.
 */
 std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
                                                          const juce::String& localAddressesText,
@@ -24,4 +26,5 @@ std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
                                                          bool discoverySocketBound,
                                                          const std::function<juce::String()>& networkName,
                                                          const std::function<juce::String()>& computerName,
-                                                         const juce::StringArray& notes = {});
+                                                         const juce::StringArray& notes = {},
+                                                         const juce::String& networkPassword = {});

@@ -48,9 +48,41 @@ namespace
         return exitCode == 0 ? HotspotRefusal::none : HotspotRefusal::failed;
     }
 
+    // nmcli's own exit code for "NetworkManager is not running".
+    constexpr int nmcliNetworkManagerNotRunning = 8;
+
     HotspotRefusal fromNmcliExitCode (int exitCode)
     {
-        return exitCode == CommandResult::failedToStart ? HotspotRefusal::nmcliMissing : fromExitCode (exitCode);
+        if (exitCode == CommandResult::failedToStart)
+            return HotspotRefusal::nmcliMissing;
+
+        if (exitCode == nmcliNetworkManagerNotRunning)
+            return HotspotRefusal::networkManagerNotRunning;
+
+        return fromExitCode (exitCode);
+    }
+
+    /** Without a band NetworkManager picks 5 GHz on a dual-band adapter, and where no
+        country is set (no regulatory domain) 5 GHz forbids starting a network: the
+        supplicant then times out after half a minute. 2.4 GHz is allowed everywhere and
+        every headset speaks it, so it is asked for first; an adapter without it gets a
+        second try on the band NetworkManager picks, within the same time limit.
+    */
+    HotspotRefusal startNetworkManagerHotspot()
+    {
+        const auto started = juce::Time::getMillisecondCounter();
+        const auto first = fromNmcliExitCode (runCommand ({ "nmcli", "device", "wifi", "hotspot", "band", "bg" },
+                                                          toolChangeTimeoutMs).exitCode);
+
+        if (first != HotspotRefusal::failed)
+            return first;
+
+        const auto left = toolChangeTimeoutMs - (int) (juce::Time::getMillisecondCounter() - started);
+
+        if (left <= 0)
+            return HotspotRefusal::timedOut;
+
+        return fromNmcliExitCode (runCommand ({ "nmcli", "device", "wifi", "hotspot" }, left).exitCode);
     }
 }
 
@@ -120,7 +152,7 @@ HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend)
     }
 
     if (shouldBeOn)
-        return fromNmcliExitCode (runCommand ({ "nmcli", "device", "wifi", "hotspot" }, toolChangeTimeoutMs).exitCode);
+        return startNetworkManagerHotspot();
 
     ActiveWifiConnection hotspot;
     int listing = 0;
@@ -131,7 +163,7 @@ HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend)
     if (listing == 0)
         return HotspotRefusal::none;   // nothing to stop
 
-    return listing == CommandResult::failedToStart ? HotspotRefusal::nmcliMissing : HotspotRefusal::failed;
+    return fromNmcliExitCode (listing);
 }
 
 void openMobileHotspotSettings (HotspotBackend backend)

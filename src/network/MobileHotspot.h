@@ -22,7 +22,8 @@ enum class HotspotRefusal
     bluetoothDeviceOff,
     networkLimitedConnectivity,
     powerShellMissing,      // the tool that switches it is not there to run
-    nmcliMissing
+    nmcliMissing,
+    networkManagerNotRunning
 };
 
 /** True when the hotspot runs: on Windows the status script printed exactly "On"; with
@@ -32,8 +33,9 @@ enum class HotspotRefusal
 bool isMobileHotspotOn (HotspotBackend backend = getPlatformHotspotBackend());
 
 /** Switches the hotspot and says whether Windows (or NetworkManager) did it. On Windows
-    only Windows' own "Success" counts. Blocks while the tool runs (toolChangeTimeoutMs
-    at most).
+    only Windows' own "Success" counts. NetworkManager is asked for a 2.4 GHz hotspot
+    first, then, if that fails, for one on the band it picks itself. Blocks while the
+    tools run (toolChangeTimeoutMs at most, in all).
 */
 HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend = getPlatformHotspotBackend());
 

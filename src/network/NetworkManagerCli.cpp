@@ -62,6 +62,22 @@ int listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections)
     return 0;
 }
 
+juce::String readWifiPassword (const juce::String& connectionName)
+{
+    const auto result = runCommand ({ "nmcli", "-s", "-e", "no", "-g", "802-11-wireless-security.psk",
+                                      "connection", "show", "id", connectionName });
+
+    // A WPA passphrase is 8 to 63 printable characters; anything else is not shown.
+    const auto password = result.output.trimCharactersAtEnd ("\r\n");
+
+    if (result.exitCode != 0 || password.length() < 8 || password.length() > 63
+         || ! password.containsOnly (juce::String::charToString (' ') + "!\"#$%&'()*+,-./0123456789:;<=>?@"
+                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"))
+        return {};
+
+    return password;
+}
+
 const ActiveWifiConnection* findWifiConnection (const juce::Array<ActiveWifiConnection>& connections, bool accessPoint)
 {
     for (const auto& connection : connections)

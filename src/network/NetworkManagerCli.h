@@ -23,5 +23,10 @@ int listActiveWifiConnections (juce::Array<ActiveWifiConnection>& connections);
 */
 const ActiveWifiConnection* findWifiConnection (const juce::Array<ActiveWifiConnection>& connections, bool accessPoint);
 
+/** The password of a Wi-Fi connection NetworkManager keeps (a hotspot's, which it made
+    up itself), or empty when there is none or it may not be read.
+*/
+juce::String readWifiPassword (const juce::String& connectionName);
+
 /** Undoes nmcli's terse-mode escaping of ':' and '\'. */
 juce::String unescapeNmcliField (const juce::String& field);

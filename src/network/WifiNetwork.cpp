@@ -59,8 +59,8 @@ NetworkSnapshot readNetworkSnapshot (HotspotBackend backend)
     listActiveWifiConnections (connections);
 
     if (const auto* hotspot = findWifiConnection (connections, true))
-        return { true, hotspot->ssid };
+        return { true, hotspot->ssid, readWifiPassword (hotspot->name) };
 
     const auto* joined = findWifiConnection (connections, false);
-    return { false, joined != nullptr ? joined->ssid : juce::String() };
+    return { false, joined != nullptr ? joined->ssid : juce::String(), {} };
 }

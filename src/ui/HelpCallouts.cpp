@@ -39,6 +39,15 @@ const HelpText midiOutputHelp {
     "from the virtual MIDI port you created. If you're using Ableton, make sure \"Remote\" and \"Track\" are set to "
     "\"On\" for \"" TESSALINE_VIRTUAL_MIDI_OUTPUT_NAME "\". Link to download loopMIDI: " TESSALINE_LOOPMIDI_PAGE };
 
+const HelpText midiOutputHelpWithOwnPort {
+    "MIDI Output Help",
+    "Here, you can select MIDI outputs on your computer to control with your actions in VR. Tessaline has its own "
+    "virtual MIDI port, \"" TESSALINE_VIRTUAL_MIDI_OUTPUT_NAME "\", the first one in the list: there is nothing to "
+    "install. Keep its checkbox enabled, then in your DAW (or multimedia software), go to the MIDI settings and allow "
+    "MIDI input from \"" TESSALINE_VIRTUAL_MIDI_OUTPUT_NAME "\" (some programs list it under Tessaline). If you're "
+    "using Ableton, make sure \"Remote\" and \"Track\" are set to \"On\" for \"" TESSALINE_VIRTUAL_MIDI_OUTPUT_NAME
+    "\". You can also enable any other MIDI output listed here." };
+
 void showHelpCallout (const HelpText& help)
 {
     juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, help.title, help.text, nullptr, nullptr);

@@ -14,6 +14,11 @@ extern const HelpText messageLogHelp;
 extern const HelpText manualConnectionHelp;
 extern const HelpText midiOutputHelp;
 
+/** The MIDI output help where the program publishes its own port (Linux): no loopback
+    tool to install, the port is there already.
+*/
+extern const HelpText midiOutputHelpWithOwnPort;
+
 /** The loopMIDI download page named at the end of the MIDI output help. */
 extern const char* const loopMidiDownloadPage;
 

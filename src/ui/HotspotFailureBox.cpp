@@ -2,8 +2,11 @@
 
 #include "common/Constants.h"
 
-juce::String describeHotspotRefusal (HotspotRefusal refusal)
+juce::String describeHotspotRefusal (HotspotRefusal refusal, HotspotBackend backend)
 {
+    if (backend == HotspotBackend::networkManager && refusal == HotspotRefusal::timedOut)
+        return "NetworkManager did not finish switching the hotspot within a minute.";
+
     switch (refusal)
     {
         case HotspotRefusal::wifiDeviceOff:
@@ -37,6 +40,9 @@ juce::String describeHotspotRefusal (HotspotRefusal refusal)
         case HotspotRefusal::nmcliMissing:
             return "This system has no nmcli, the NetworkManager tool that switches the hotspot here. Install "
                    "NetworkManager, or start a hotspot from the system's own network settings.";
+        case HotspotRefusal::networkManagerNotRunning:
+            return "NetworkManager is not running, and the hotspot is switched through it. Start NetworkManager (for "
+                   "example with \"systemctl start NetworkManager\"), then switch the hotspot on again.";
         case HotspotRefusal::none:
         case HotspotRefusal::failed:
             break;
@@ -45,18 +51,23 @@ juce::String describeHotspotRefusal (HotspotRefusal refusal)
     return {};
 }
 
-juce::MessageBoxOptions createHotspotFailureBoxOptions (HotspotRefusal refusal)
+juce::MessageBoxOptions createHotspotFailureBoxOptions (HotspotRefusal refusal, HotspotBackend backend)
 {
-    const juce::String advice ("To use the Wi-Fi Direct Hotspot feature of Tessaline, your PC must support the Windows Mobile "
-                               "Hotspot feature. If you cannot find the Mobile Hotspot settings in Windows Settings > Network & "
-                               "internet, then your computer does not support this feature. If you believe your PC does support "
-                               "Windows Mobile hotspot, but you still received this error, please contact "
-                               + supportEmailAddress + ".");
-    const auto reason = describeHotspotRefusal (refusal);
+    const auto onWindows = backend == HotspotBackend::windowsPowerShell;
+    const juce::String advice = onWindows
+        ? "To use the Wi-Fi Direct Hotspot feature of Tessaline, your PC must support the Windows Mobile "
+          "Hotspot feature. If you cannot find the Mobile Hotspot settings in Windows Settings > Network & "
+          "internet, then your computer does not support this feature. If you believe your PC does support "
+          "Windows Mobile hotspot, but you still received this error, please contact " + supportEmailAddress + "."
+        : "To use the Wi-Fi Direct Hotspot feature of Tessaline, NetworkManager must be running and manage a "
+          "Wi-Fi adapter that can act as an access point, with its radio turned on (\"nmcli radio wifi on\"). "
+          "If you believe your PC does support this, but you still received this error, please contact "
+          + supportEmailAddress + ".";
+    const auto reason = describeHotspotRefusal (refusal, backend);
 
     return juce::MessageBoxOptions()
         .withIconType (juce::MessageBoxIconType::WarningIcon)
-        .withTitle ("Failed to enable Windows Mobile Hotspot")
+        .withTitle (onWindows ? "Failed to enable Windows Mobile Hotspot" : "Failed to enable the Wi-Fi hotspot")
         .withMessage (reason.isNotEmpty() ? reason + "\n\n" + advice : advice)
         .withButton ("OK")
         .withButton ("Contact Support");
@@ -68,9 +79,9 @@ void hotspotFailureBoxClosed (int buttonIndex, const std::function<void (const j
         openWebPage (juce::URL (supportPageAddress));
 }
 
-void showHotspotFailureBox (HotspotRefusal refusal)
+void showHotspotFailureBox (HotspotRefusal refusal, HotspotBackend backend)
 {
-    juce::NativeMessageBox::showAsync (createHotspotFailureBoxOptions (refusal), [] (int buttonIndex)
+    juce::NativeMessageBox::showAsync (createHotspotFailureBoxOptions (refusal, backend), [] (int buttonIndex)
     {
         hotspotFailureBoxClosed (buttonIndex, [] (const juce::URL& url) { url.launchInDefaultBrowser(); });
     });

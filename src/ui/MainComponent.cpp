@@ -194,7 +194,7 @@ void MainComponent::networkChanged()
 
 void MainComponent::hotspotSwitchFailed (HotspotRefusal refusal)
 {
-    showHotspotFailureBox (refusal);
+    showHotspotFailureBox (refusal, engine.getHotspotBackend());
 }
 
 void MainComponent::showHotspotState()

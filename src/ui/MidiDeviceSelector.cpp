@@ -29,7 +29,10 @@ MidiDeviceSelector::MidiDeviceSelector (MidiDeviceManager& deviceManagerToUse, c
 
     midiOutputHelpButton = std::make_unique<juce::DrawableButton> ("Help with MIDI Output", juce::DrawableButton::ImageFitted);
     setUpHelpButton (*midiOutputHelpButton);
-    midiOutputHelpButton->onClick = [] { showHelpCallout (midiOutputHelp); };
+    midiOutputHelpButton->onClick = [this]
+    {
+        showHelpCallout (deviceManager.getOwnOutputName().isNotEmpty() ? midiOutputHelpWithOwnPort : midiOutputHelp);
+    };
     addAndMakeVisible (*midiOutputHelpButton);
 
     deviceManager.addChangeListener (this);

@@ -1,10 +1,11 @@
 // Searches for Tessaline on the LAN as the headset does and prints the first answer:
 //
-//   tessaline_discovery_probe BROADCAST_ADDRESS SECONDS
+//   tessaline_discovery_probe BROADCAST_ADDRESS SECONDS [--all]
 //
 // Sends a session query to BROADCAST_ADDRESS:14001 once a second until an answer to it
 // arrives ("name address port" on standard output, exit 0) or SECONDS have passed
-// (exit 1). For the end-to-end runs, inside their network namespace only.
+// (exit 1). With --all it listens one second more and prints every answer to that
+// query, one a line. For the end-to-end runs, inside their network namespace only.
 #include "support/SessionPeer.h"
 
 #include <cstdio>
@@ -12,9 +13,11 @@
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    const auto all = argc == 4 && juce::String (argv[3]) == "--all";
+
+    if (argc != 3 && ! all)
     {
-        std::fprintf (stderr, "usage: %s BROADCAST_ADDRESS SECONDS\n", argv[0]);
+        std::fprintf (stderr, "usage: %s BROADCAST_ADDRESS SECONDS [--all]\n", argv[0]);
         return 2;
     }
 
@@ -36,9 +39,17 @@ int main (int argc, char** argv)
     {
         peer.query (nonce);
 
-        if (const auto answers = peer.answersTo (nonce, 1000); ! answers.empty())
+        if (auto answers = peer.answersTo (nonce, 1000); ! answers.empty())
         {
-            std::printf ("%s %s %d\n", answers[0].name.toRawUTF8(), answers[0].address.toRawUTF8(), answers[0].port);
+            if (all)
+                for (const auto& more : peer.answersTo (nonce, 1000, 1000))
+                    answers.push_back (more);
+            else
+                answers.resize (1);
+
+            for (const auto& answer : answers)
+                std::printf ("%s %s %d\n", answer.name.toRawUTF8(), answer.address.toRawUTF8(), answer.port);
+
             return 0;
         }
     }

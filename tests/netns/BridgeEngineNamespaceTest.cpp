@@ -248,6 +248,41 @@ namespace
         EXPECT_EQ (kept->getChildElement (MidiDeviceManager::maxRememberedOutputs - 1)->getStringAttribute ("name"), "B");
     }
 
+    // The program's own port is switched on at a first start only; from then on what the
+    // user chose is kept, unticked included, and it comes back when its sequencer does.
+    TEST (BridgeEngineInNamespace, OwnPortIsOnAtAFirstStartThenRememberedLikeAnyOutput)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+        f.devices.addOwnOutput ("Own");
+
+        f.create();
+        EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "Own" });
+        EXPECT_EQ (f.read<juce::StringArray> ([] (BridgeEngine& e) { return e.getMidiDeviceManager().getOutputNames(); }),
+                   (juce::StringArray { "Own", "A", "B" }));
+
+        // Its sequencer goes and comes back while the program runs.
+        f.devices.removeOutput ("Own");
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f.devices.getOpenOutputNames().isEmpty(); }, 5000));
+        f.devices.addOwnOutput ("Own");
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f.devices.getOpenOutputNames() == juce::StringArray { "Own" }; }, 5000));
+
+        runOnMessageThread ([&] { f.engine->getMidiDeviceManager().setMidiOutputEnabled ("Own", false); });
+        f.destroy();
+
+        f.create();
+        EXPECT_TRUE (f.devices.getOpenOutputNames().isEmpty()) << "an output the user switched off came back";
+        f.destroy();
+
+        // A settings file without a MIDI selection is a first start again.
+        {
+            juce::PropertiesFile saved (f.settingsFile(), EngineFixture::options());
+            saved.removeValue ("midiDeviceSettings");
+        }
+        f.create();
+        EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "Own" });
+    }
+
     // What the switch shows after a click is what Windows reports after the change, and a
     // change Windows refused is reported with Windows' reason.
     struct SwitchCase

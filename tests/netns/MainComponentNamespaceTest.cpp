@@ -215,7 +215,7 @@ namespace
 
         // The hotspot item clicks the switch: it turns on, and the hotspot is started.
         runOnMessageThread ([&] { icon->performMenuItem (TrayIcon::hotspotItem); });
-        EXPECT_TRUE (testsupport::waitFor ([&] { return f.fakes.nmcliCalls().contains ("device wifi hotspot"); }));
+        EXPECT_TRUE (testsupport::waitFor ([&] { return f.fakes.nmcliCalls().contains ("device wifi hotspot band bg"); }));
         EXPECT_TRUE (testsupport::waitFor ([&] { return menuItems()[1].ticked; }));
 
         runOnMessageThread ([&] { icon->performMenuItem (TrayIcon::showItem); icon->performMenuItem (TrayIcon::quitItem); });
@@ -365,7 +365,7 @@ namespace
             };
 
             press (f.component->getHotspotSwitch());
-            EXPECT_TRUE (testsupport::waitFor ([&] { return f.fakes.nmcliCalls().contains ("device wifi hotspot"); })) << keyCode;
+            EXPECT_TRUE (testsupport::waitFor ([&] { return f.fakes.nmcliCalls().contains ("device wifi hotspot band bg"); })) << keyCode;
 
             auto& list = f.component->getMidiDeviceSelector().getList();
             runOnMessageThread ([&] { list.selectRow (0); });

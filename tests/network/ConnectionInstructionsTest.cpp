@@ -20,6 +20,7 @@ namespace
         const char* network;
         std::vector<InstructionRun> expected;
         bool looksUpNames;
+        const char* password = "";
     };
 
     void PrintTo (const InstructionsCase& c, std::ostream* os) { *os << c.name; }
@@ -33,7 +34,8 @@ namespace
 
         const auto runs = buildConnectionInstructions (c.listeningPort, c.addresses, c.requestedPort, c.discoveryBound,
                                                        [&] { ++lookups; return juce::String::fromUTF8 (c.network); },
-                                                       [&] { ++lookups; return juce::String ("DESKTOP-7"); });
+                                                       [&] { ++lookups; return juce::String ("DESKTOP-7"); },
+                                                       {}, c.password);
 
         EXPECT_EQ (runs, c.expected);
         EXPECT_EQ (lookups > 0, c.looksUpNames);
@@ -59,6 +61,11 @@ namespace
                              { step2, false }, { "DESKTOP-7", true } }, true },
         InstructionsCase { "ListeningWithoutNetworkName", 9001, "192.168.1.20", 9001, true, "",
                            { { step1Unnamed, false }, { "", true }, { step2, false }, { "DESKTOP-7", true } }, true },
+        InstructionsCase { "HotspotWithItsPassword", 9001, "10.42.0.1", 9001, true, "Hotspot-lab",
+                           { { step1Named, false }, { "Hotspot-lab", true }, { " with the password ", false },
+                             { "s3cret-pass", true }, { step2, false }, { "DESKTOP-7", true } }, true, "s3cret-pass" },
+        InstructionsCase { "PasswordWithoutANetworkName", 9001, "10.42.0.1", 9001, true, "",
+                           { { step1Unnamed, false }, { "", true }, { step2, false }, { "DESKTOP-7", true } }, true, "s3cret-pass" },
         InstructionsCase { "NotListening", -1, "192.168.1.20", 70000, true, "Home",
                            { listeningFailed (70000) }, false },
         InstructionsCase { "BoundWithoutAddresses", 9001, "", 9001, true, "Home",

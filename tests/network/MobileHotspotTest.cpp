@@ -213,10 +213,23 @@ namespace
         EXPECT_EQ (getWifiProfileName (networkManager), "Home:Net SSID");
         EXPECT_EQ (readNetworkSnapshot (networkManager).networkName, "PC Hotspot");
         EXPECT_TRUE (readNetworkSnapshot (networkManager).hotspotOn);
+        EXPECT_EQ (readNetworkSnapshot (networkManager).networkPassword, "") << "no password stored, none shown";
+
+        // The password NetworkManager made up is told with the hotspot's name; one that is
+        // no WPA passphrase is not shown, nor any password of a network the PC has joined.
+        const auto psk = [&] (const char* name, const char* text) { fakes.folder().getChildFile (juce::String ("psk-") + name).replaceWithText (text); };
+        psk ("Hotspot", "m1x3d-Pass word\n");
+        EXPECT_EQ (readNetworkSnapshot (networkManager).networkPassword, "m1x3d-Pass word");
+        psk ("Hotspot", "short\n");
+        EXPECT_EQ (readNetworkSnapshot (networkManager).networkPassword, "");
+        psk ("Hotspot", "line one\nline two\n");
+        EXPECT_EQ (readNetworkSnapshot (networkManager).networkPassword, "");
+        psk ("Home:Net", "home password\n");
 
         fakes.setNmcliDetails ("Hotspot", "infrastructure", "Other");
         EXPECT_FALSE (isMobileHotspotOn (networkManager));
         EXPECT_EQ (readNetworkSnapshot (networkManager).networkName, "Home:Net SSID");
+        EXPECT_EQ (readNetworkSnapshot (networkManager).networkPassword, "");
     }
 
     TEST (HotspotWithNetworkManager, SwitchingOnStartsAHotspotAndOffBringsItDown)
@@ -227,7 +240,7 @@ namespace
 
         EXPECT_EQ (switchMobileHotspot (true, networkManager), HotspotRefusal::none);
         EXPECT_EQ (switchMobileHotspot (false, networkManager), HotspotRefusal::none);
-        EXPECT_TRUE (fakes.nmcliCalls().contains ("device wifi hotspot"));
+        EXPECT_TRUE (fakes.nmcliCalls().contains ("device wifi hotspot band bg"));
         EXPECT_TRUE (fakes.nmcliCalls().contains ("connection down id My Hotspot"));
 
         fakes.set ("FAKE_NMCLI_HOTSPOT_EXIT", "4");
@@ -235,6 +248,57 @@ namespace
         fakes.set ("FAKE_NMCLI_DOWN_EXIT", "4");
         EXPECT_EQ (switchMobileHotspot (false, networkManager), HotspotRefusal::failed);
     }
+
+    // The box speaks of the system that refused, never of Windows on Linux.
+    TEST (HotspotWithNetworkManager, TheFailureBoxSpeaksOfNetworkManager)
+    {
+        for (const auto refusal : { HotspotRefusal::failed, HotspotRefusal::timedOut, HotspotRefusal::networkManagerNotRunning })
+        {
+            const auto options = createHotspotFailureBoxOptions (refusal, networkManager);
+            EXPECT_EQ (options.getTitle(), "Failed to enable the Wi-Fi hotspot");
+            EXPECT_FALSE (options.getMessage().contains ("Windows")) << options.getMessage();
+            EXPECT_TRUE (options.getMessage().endsWith ("please contact support@kalvetrix.com.")) << options.getMessage();
+        }
+
+        EXPECT_TRUE (createHotspotFailureBoxOptions (HotspotRefusal::timedOut, networkManager).getMessage()
+                         .startsWith ("NetworkManager did not finish switching the hotspot within a minute."));
+        EXPECT_TRUE (createHotspotFailureBoxOptions (HotspotRefusal::networkManagerNotRunning, networkManager).getMessage()
+                         .startsWith ("NetworkManager is not running"));
+        EXPECT_TRUE (createHotspotFailureBoxOptions (HotspotRefusal::timedOut, windows).getMessage()
+                         .startsWith ("Windows did not finish switching the hotspot within a minute."));
+    }
+
+    // A start asks for 2.4 GHz (allowed without a country set), then lets NetworkManager
+    // pick the band when that fails; what it cannot change is not tried twice.
+    struct BandCase
+    {
+        const char* name;
+        const char* bgExit;
+        const char* anyBandExit;
+        HotspotRefusal refusal;
+        const char* calls;
+    };
+
+    void PrintTo (const BandCase& c, std::ostream* os) { *os << c.name; }
+
+    class HotspotBands : public ::testing::TestWithParam<BandCase> {};
+
+    TEST_P (HotspotBands, TwoPointFourFirstThenNetworkManagersChoice)
+    {
+        testsupport::FakeTools fakes;
+        fakes.set ("FAKE_NMCLI_HOTSPOT_BG_EXIT", GetParam().bgExit);
+        fakes.set ("FAKE_NMCLI_HOTSPOT_EXIT", GetParam().anyBandExit);
+
+        EXPECT_EQ (switchMobileHotspot (true, networkManager), GetParam().refusal);
+        EXPECT_EQ (fakes.nmcliCalls().joinIntoString ("|"), GetParam().calls);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Cases, HotspotBands, ::testing::Values (
+        BandCase { "TwoPointFourWorks",   "0",  "4", HotspotRefusal::none,   "device wifi hotspot band bg" },
+        BandCase { "OnlyTheOtherBand",    "4",  "0", HotspotRefusal::none,   "device wifi hotspot band bg|device wifi hotspot" },
+        BandCase { "NeitherBand",         "4",  "4", HotspotRefusal::failed, "device wifi hotspot band bg|device wifi hotspot" },
+        BandCase { "NetworkManagerAbsent", "8", "0", HotspotRefusal::networkManagerNotRunning, "device wifi hotspot band bg" }
+    ), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (HotspotWithNetworkManager, WithoutNmcliEverythingIsOffAndSwitchingFails)
     {

@@ -8,6 +8,7 @@ struct InMemoryMidiDeviceSystem::State
 {
     mutable std::mutex mutex;
     juce::StringArray outputNames, failingNames, openOutputs, openInputs;
+    juce::String ownOutputName;
     juce::Array<juce::MidiDeviceInfo> inputs;
     int inputsAdded = 0;
     std::vector<SentBlock> sentBlocks;
@@ -131,6 +132,17 @@ void InMemoryMidiDeviceSystem::addOutput (const juce::String& name)
     notifyChange();
 }
 
+void InMemoryMidiDeviceSystem::addOwnOutput (const juce::String& name)
+{
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        state->ownOutputName = name;
+        state->outputNames.insert (0, name);
+    }
+
+    notifyChange();
+}
+
 void InMemoryMidiDeviceSystem::addInput (const juce::String& name)
 {
     const std::lock_guard<std::mutex> lock (state->mutex);
@@ -227,6 +239,12 @@ juce::StringArray InMemoryMidiDeviceSystem::getOutputNames() const
 {
     const std::lock_guard<std::mutex> lock (state->mutex);
     return state->outputNames;
+}
+
+juce::String InMemoryMidiDeviceSystem::getOwnOutputName() const
+{
+    const std::lock_guard<std::mutex> lock (state->mutex);
+    return state->outputNames.contains (state->ownOutputName) ? state->ownOutputName : juce::String();
 }
 
 juce::Array<juce::MidiDeviceInfo> InMemoryMidiDeviceSystem::getInputs() const

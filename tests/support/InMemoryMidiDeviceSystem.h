@@ -36,6 +36,11 @@ public:
     std::unique_ptr<InMemoryMidiDeviceSystem> share() const;
 
     void addOutput (const juce::String& name);
+
+    /** Makes this the program's own port: listed first, and named by getOwnOutputName
+        for as long as it is listed (removeOutput takes it away, as a sequencer that goes).
+    */
+    void addOwnOutput (const juce::String& name);
     void addInput (const juce::String& name);
 
     /** Takes the first output listed under this name off the list, as if it was unplugged.
@@ -72,6 +77,7 @@ public:
     int getSendsAfterClose() const;
 
     juce::StringArray getOutputNames() const override;
+    juce::String getOwnOutputName() const override;
     juce::Array<juce::MidiDeviceInfo> getInputs() const override;
     std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& name) override;
     std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,

@@ -1,0 +1,13 @@
+#include "bridge/JuceMidiDeviceSystem.h"
+
+bool JuceMidiDeviceSystem::systemMidiPresent()
+{
+    return true;
+}
+
+// The framework's Windows MIDI cannot create a port another program sees without a
+// driver: users make one with a loopback tool instead.
+juce::String JuceMidiDeviceSystem::platformOwnPortName()
+{
+    return {};
+}

@@ -1,0 +1,204 @@
+# Sourced by the lab scenarios, after tests/e2e/app-control.sh (which defines fail).
+
+# wait_for_path PATH SECONDS: fails unless PATH exists within SECONDS.
+wait_for_path() {
+    for _ in $(seq $(($2 * 10))); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 did not appear within $2 s"
+}
+
+# wait_for_line FILE PATTERN SECONDS: whether a line of FILE matches the extended regular
+# expression PATTERN within SECONDS.
+wait_for_line() {
+    for _ in $(seq $(($3 * 10))); do
+        grep -Eq "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# expect_in_order FILE PATTERN...: fails unless lines matching the patterns stand in FILE
+# in this order (other lines may come between).
+expect_in_order() {
+    local file="$1" line=0 found
+    shift
+    for pattern in "$@"; do
+        found=$(tail -n +"$((line + 1))" "$file" | grep -Enm1 "$pattern" | cut -d: -f1)
+        [ -n "$found" ] || fail "'$pattern' does not follow in $file: $(tr '\n' '|' <"$file")"
+        line=$((line + found))
+    done
+}
+
+# seq_ports readable|writable: the sequencer's ports as lines CLIENT:PORT<TAB>NAME, the
+# name as the kernel gives it (trailing blanks included).
+seq_ports() {
+    local flag=-i
+    [ "$1" = writable ] && flag=-o
+    aconnect "$flag" 2>/dev/null | awk -F"'" '/^client/ { split($1, c, /[ :]+/); client = c[2]; next }
+                                             /^ +[0-9]+ / { split($1, p, / +/); printf "%s:%s\t%s\n", client, p[2], $2 }'
+}
+
+# wait_for_seq_port NAME readable|writable SECONDS: prints CLIENT:PORT of the first port
+# whose name, trailing blanks aside, is NAME, once there is one.
+wait_for_seq_port() {
+    local address
+    for _ in $(seq $(($3 * 10))); do
+        address=$(seq_ports "$2" | awk -F'\t' -v name="$1" '{ sub(/ +$/, "", $2) } $2 == name { print $1; exit }')
+        [ -n "$address" ] && { echo "$address"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_for_seq_connection NAME SECONDS: whether the writable port NAME has a sender
+# connected to it (the program's client) within SECONDS.
+wait_for_seq_connection() {
+    local address
+    for _ in $(seq $(($2 * 10))); do
+        address=$(wait_for_seq_port "$1" writable 1) || continue
+        aconnect -l | awk -v client="${address%%:*}" -v port="${address##*:}" '
+            /^client/ { split($2, c, ":"); inside = (c[1] == client); next }
+            /^ +[0-9]+ / { this = inside && ($1 == port); next }
+            this && /Connected From:/ { found = 1 }
+            END { exit found ? 0 : 1 }' && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# choose_outputs SETTINGS NAME...: writes a settings file whose only value is these
+# outputs ticked, in the form the program stores its choice (it must not be running).
+choose_outputs() {
+    local settings="$1"
+    shift
+    mkdir -p "$(dirname "$settings")"
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="midiDeviceSettings">\n    <DEVICESETUP>\n'
+        for name in "$@"; do
+            printf '      <MIDIOUTPUT name="%s"/>\n' "$name"
+        done
+        printf '    </DEVICESETUP>\n  </VALUE>\n</PROPERTIES>\n'
+    } > "$settings"
+}
+
+# start_seq_client LOG: a DAW stand-in, a sequencer client with one writable port named
+# "aseqdump", printing what it receives to LOG (appended); stop_seq_client ends it.
+start_seq_client() {
+    stdbuf -oL aseqdump >>"$1" 2>&1 &
+    seq_client_pid=$!
+    extra_pids+=("$seq_client_pid")
+    wait_for_seq_port aseqdump writable 10 >/dev/null || fail "the sequencer client did not start"
+}
+
+stop_seq_client() {
+    [ -n "${seq_client_pid:-}" ] && kill "$seq_client_pid" 2>/dev/null && wait "$seq_client_pid" 2>/dev/null
+    seq_client_pid=""
+}
+
+# start_network_manager: two simulated Wi-Fi radios (wlan0 for this PC, wlan1 for the
+# headset, kept out of NetworkManager's hands), udev, the system bus, the supplicant and
+# NetworkManager itself, as a desktop runs them; returns once NetworkManager manages
+# wlan0. Emulation is slow: NetworkManager's own waits are raised.
+start_network_manager() {
+    modprobe mac80211_hwsim radios=2 || fail "mac80211_hwsim did not load"
+    wait_for_path /sys/class/net/wlan1 20
+    mkdir -p /etc/NetworkManager/conf.d /run/dbus /run/udev
+    cat > /etc/NetworkManager/conf.d/lab.conf <<'CONF'
+[main]
+plugins=keyfile
+[keyfile]
+unmanaged-devices=interface-name:wlan1;interface-name:hwsim0
+[device]
+wifi.scan-rand-mac-address=no
+CONF
+    /lib/systemd/systemd-udevd --daemon >/dev/null 2>&1 || fail "udevd did not start"
+    udevadm trigger --action=add
+    udevadm settle --timeout=60
+    dbus-daemon --system --fork --nopidfile || fail "the system bus did not start"
+    wpa_supplicant -u -s -B -P /run/wpa_supplicant.pid || fail "wpa_supplicant did not start"
+    NetworkManager --no-daemon >"$work/NetworkManager.log" 2>&1 &
+    extra_pids+=($!)
+    for _ in $(seq 600); do
+        nmcli -t -f DEVICE,STATE device 2>/dev/null | grep -Eq '^wlan0:(disconnected|connected)' && return 0
+        sleep 0.1
+    done
+    fail "NetworkManager did not take wlan0: $(nmcli -t device 2>&1 | tr '\n' ' ') $(tail -5 "$work/NetworkManager.log")"
+}
+
+# active_hotspot: prints the name of the Wi-Fi connection NetworkManager runs as an access
+# point, if any.
+active_hotspot() {
+    local name
+    nmcli -t -f NAME,TYPE connection show --active 2>/dev/null | sed -n 's/:802-11-wireless$//p' | while read -r name; do
+        [ "$(nmcli -e no -g 802-11-wireless.mode connection show id "$name" 2>/dev/null)" = ap ] && { echo "$name"; break; }
+    done
+}
+
+# wait_for_hotspot on|off SECONDS: whether NetworkManager's hotspot reaches that state.
+wait_for_hotspot() {
+    for _ in $(seq $(($2 * 5))); do
+        if [ "$1" = on ]; then [ -n "$(active_hotspot)" ] && return 0
+        else [ -z "$(active_hotspot)" ] && return 0; fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# The headset: the second radio in a namespace of its own, joined to the hotspot with its
+# own supplicant and given an address by the hotspot's DHCP server.
+headset_netns=headset
+make_headset() {
+    ip netns add "$headset_netns" || fail "could not make the headset's namespace"
+    iw phy phy1 set netns name "$headset_netns" || fail "could not move the second radio"
+    ip -n "$headset_netns" link set lo up
+    cat > "$work/dhcp-script" <<'SCRIPT'
+#!/bin/sh
+case "$1" in
+    deconfig) ip addr flush dev "$interface"; ip link set "$interface" up ;;
+    bound|renew) ip addr flush dev "$interface"; ip addr add "$ip/${mask:-24}" broadcast "${broadcast:-+}" dev "$interface" ;;
+esac
+SCRIPT
+    chmod +x "$work/dhcp-script"
+}
+
+# headset_join SSID PASSWORD SECONDS: joins and waits for an address; prints it.
+headset_join() {
+    local address
+    cat > "$work/headset.conf" <<CONF
+ctrl_interface=$work/headset-ctrl
+network={
+    ssid="$1"
+    psk="$2"
+    key_mgmt=WPA-PSK
+}
+CONF
+    ip netns exec "$headset_netns" wpa_supplicant -B -i wlan1 -c "$work/headset.conf" -P "$work/headset.pid" \
+        >/dev/null || fail "the headset's supplicant did not start"
+    for _ in $(seq $(($3 * 5))); do
+        ip netns exec "$headset_netns" wpa_cli -p "$work/headset-ctrl" -i wlan1 status 2>/dev/null | grep -q 'wpa_state=COMPLETED' && break
+        sleep 0.2
+    done
+    ip netns exec "$headset_netns" wpa_cli -p "$work/headset-ctrl" -i wlan1 status 2>/dev/null | grep -q 'wpa_state=COMPLETED' \
+        || fail "the headset did not join $1"
+    ip netns exec "$headset_netns" busybox udhcpc -i wlan1 -n -q -t 20 -T 2 -s "$work/dhcp-script" >/dev/null 2>&1 \
+        || fail "the headset got no address from the hotspot"
+    address=$(ip -n "$headset_netns" -4 -o addr show dev wlan1 | awk '{ print $4 }')
+    [ -n "$address" ] || fail "the headset has no address"
+    echo "$address"
+}
+
+headset_leave() {
+    [ -f "$work/headset.pid" ] && kill "$(cat "$work/headset.pid")" 2>/dev/null
+    rm -f "$work/headset.pid"
+    for _ in $(seq 50); do
+        ip netns exec "$headset_netns" wpa_cli -p "$work/headset-ctrl" -i wlan1 status >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    ip -n "$headset_netns" addr flush dev wlan1 2>/dev/null
+}
+
+on_the_headset() {
+    ip netns exec "$headset_netns" "$@"
+}

@@ -1,0 +1,114 @@
+#!/bin/bash
+# Lab scenario: the hotspot for real, through NetworkManager on simulated Wi-Fi radios,
+# with a headset on the second radio.
+#
+#   scenario-hotspot.sh TESSALINE CLOSE_WINDOW DISCOVERY_PROBE      (run in the lab guest by lab.sh)
+#
+# The program's switch brings NetworkManager's hotspot up; the headset joins it with the
+# network name and password the program shows, gets an address from it, finds the
+# program by a LAN search (exactly one answer, naming the hotspot's address and the OSC
+# port) and plays notes that arrive as MIDI bytes at a sequencer port. The headset leaves
+# and joins again a few times. Switching off takes the hotspot down. A start NetworkManager
+# refuses (the radio blocked) and one with NetworkManager gone each show the failure box
+# and leave the switch off.
+set -u
+
+app="$1"; closer="$2"; probe="$3"
+
+# The guest has no network device of its own: the radios are all there is.
+export TESSALINE_IN_TEST_NETNS=1
+. "$(dirname "$0")/../e2e/app-control.sh"
+. "$(dirname "$0")/lab-helpers.sh"
+begin_app_run "$closer"
+trap 'end_app_run; ip netns del "$headset_netns" 2>/dev/null' EXIT
+
+start_network_manager
+make_headset
+modprobe snd-virmidi midi_devs=1 || fail "snd-virmidi did not load"
+wait_for_path /dev/snd/seq 10
+virmidi='VirMIDI 0-0'
+choose_outputs "$HOME/Kalvetrix/Tessaline.settings" "$virmidi"
+
+raw_log="$work/raw.log"
+stdbuf -oL amidi -p hw:0,0 -d >"$raw_log" 2>&1 &
+extra_pids+=($!)
+
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_udp_port "$app_pid" 9001 60
+window=$(shown_window_of "$app_pid" '^Tessaline$' 30)
+[ -n "$window" ] || fail "no window"
+sleep 5   # the first look at the hotspot's state
+
+# click_switch: one click on the hotspot switch, the first control right of its title.
+click_switch() {
+    xdotool mousemove --window "$window" "${switch_x:-245}" 90 click 1
+}
+
+echo "== switching on"
+started=$(date +%s)
+click_switch
+wait_for_hotspot on 90 || fail "the switch did not bring a hotspot up: $(tail -5 "$work/NetworkManager.log")"
+echo "hotspot up after $(( $(date +%s) - started )) s"
+hotspot=$(active_hotspot)
+ssid=$(nmcli -e no -g 802-11-wireless.ssid connection show id "$hotspot")
+password=$(nmcli -s -e no -g 802-11-wireless-security.psk connection show id "$hotspot")
+address=$(ip -4 -o addr show dev wlan0 | awk '{ print $4 }')
+echo "hotspot $ssid, band $(nmcli -e no -g 802-11-wireless.band connection show id "$hotspot"), PC at $address"
+[ "${address%/*}" = 10.42.0.1 ] || fail "the hotspot's address is $address"
+import -window root "$work/hotspot-on.png" 2>/dev/null
+
+for round in 1 2 3; do
+    echo "== the headset joins ($round)"
+    joined=$(headset_join "$ssid" "$password" 90)
+    echo "headset at $joined"
+    searched=$(date +%s%N)
+    answers=$(on_the_headset "$probe" 10.42.0.255 30 --all) || fail "no answer to the headset's LAN search"
+    echo "LAN search answered after $(( ($(date +%s%N) - searched) / 1000000 )) ms: $answers"
+    [ "$(echo "$answers" | wc -l)" -eq 1 ] || fail "the search got $(echo "$answers" | wc -l) answers, not one"
+    [ "$(echo "$answers" | awk '{ print $(NF - 1), $NF }')" = "10.42.0.1 9001" ] \
+        || fail "the answer does not name 10.42.0.1 and port 9001: $answers"
+
+    note=$((59 + round))
+    on_the_headset oscsend 10.42.0.1 9001 /zqv/midi/note/on iif 1 "$note" 1.0 || fail "oscsend failed"
+    on_the_headset oscsend 10.42.0.1 9001 /zqv/midi/note/off ii 1 "$note" || fail "oscsend failed"
+    hex=$(printf '%02X' "$note")
+    wait_for_line "$raw_log" "80${hex}00" 20 || fail "the headset's notes did not arrive as MIDI: $(tr '\n' ' ' <"$raw_log")"
+    expect_in_order "$raw_log" "90${hex}7F" "80${hex}00"
+    headset_leave
+done
+echo "three joins, each found the program and played"
+
+echo "== switching off"
+click_switch
+wait_for_hotspot off 60 || fail "the switch did not take the hotspot down"
+echo "hotspot down"
+
+echo "== a start the radio refuses"
+rfkill block wifi
+sleep 2
+click_switch
+box=$(shown_window_of "$app_pid" '^Failed to enable the Wi-Fi hotspot$' 90)
+[ -n "$box" ] || fail "no failure box with a title fitting Linux after a refused start"
+import -window root "$work/refused.png" 2>/dev/null
+xdotool key --window "$box" Return
+sleep 2
+[ -z "$(active_hotspot)" ] || fail "a hotspot runs after the refusal"
+rfkill unblock wifi
+echo "refused start: failure box, no hotspot"
+
+echo "== NetworkManager gone"
+kill "${extra_pids[@]}" 2>/dev/null   # NetworkManager, amidi
+extra_pids=()
+sleep 2
+nmcli device wifi hotspot band bg >/dev/null 2>&1
+status=$?
+[ "$status" -eq 8 ] || fail "nmcli without NetworkManager exits $status, not 8 as the program expects"
+click_switch
+box=$(shown_window_of "$app_pid" '^Failed to enable the Wi-Fi hotspot$' 60)
+[ -n "$box" ] || fail "no failure box with NetworkManager gone"
+xdotool key --window "$box" Return
+
+close_and_wait "$app_pid" "$closer" 30
+app_pid=""
+echo "1 passed, 0 failed"

@@ -1,0 +1,120 @@
+#!/bin/bash
+# Lab scenario: the real program's MIDI through the kernel's ALSA sequencer.
+#
+#   scenario-midi.sh TESSALINE CLOSE_WINDOW      (run in the lab guest by lab.sh)
+#
+# 1. No sequencer at all (no sound module loaded): the program starts, lists nothing and
+#    prints nothing of ALSA's.
+# 2. A first start with a sequencer (snd-virmidi): the program's own port, "Kalvetrix
+#    Connect", is there and ticked; a DAW stand-in (aseqdump) connected to it gets note
+#    on, control change and note off; a note held at SIGTERM is released; the settings
+#    file names the port.
+# 3. With the virtual raw MIDI port "VirMIDI 0-0" also chosen: its raw end (amidi)
+#    receives the exact bytes; a sequencer client (aseqdump, a DAW stand-in) that was
+#    chosen but is not running starts, ends and starts again while the
+#    program runs is opened again within the device watch's period and gets notes; a
+#    client that appears for the first time is listed; a held note is released on quit.
+set -u
+
+app="$1"; closer="$2"
+
+# The guest has no network device at all, so the program's broadcasts stay inside it.
+export TESSALINE_IN_TEST_NETNS=1
+. "$(dirname "$0")/../e2e/app-control.sh"
+. "$(dirname "$0")/lab-helpers.sh"
+begin_app_run "$closer"
+
+send() { oscsend 127.0.0.1 9001 "$@" || fail "oscsend $* failed"; }
+
+echo "== 1. no sequencer"
+[ ! -e /dev/snd/seq ] || fail "the guest has a sequencer before any sound module is loaded"
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_udp_port "$app_pid" 9001 60
+sleep 3   # a few looks of the device watch
+close_and_wait "$app_pid" "$closer" 20
+app_pid=""
+if grep -q 'ALSA' "$work/app.log"; then
+    fail "the program printed ALSA's complaints: $(grep -m1 ALSA "$work/app.log")"
+fi
+grep -q 'MIDIOUTPUT' "$HOME/Kalvetrix/Tessaline.settings" && fail "an output was ticked with no sequencer"
+echo "quiet, nothing ticked"
+
+echo "== 2. first start with a sequencer: the program's own port"
+modprobe snd-virmidi midi_devs=1 || fail "snd-virmidi did not load"
+wait_for_path /dev/snd/seq 10
+rm -rf "$HOME/Kalvetrix"
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_udp_port "$app_pid" 9001 60
+own=$(wait_for_seq_port 'Kalvetrix Connect' readable 30) || fail "the program's own port did not appear"
+echo "own port at $own"
+daw_log="$work/daw.log"
+stdbuf -oL aseqdump -p "$own" >"$daw_log" 2>&1 &
+extra_pids+=($!)
+wait_for_line "$daw_log" 'Waiting for data' 20 || fail "aseqdump did not connect to $own"
+
+send /zqv/midi/note/on iif 1 60 1.0
+send /zqv/midi/cc iii 2 7 100
+send /zqv/midi/note/off ii 1 60
+send /zqv/midi/note/on iif 3 64 0.5
+wait_for_line "$daw_log" 'Note on +2, note 64, velocity 64' 20 || fail "the DAW stand-in did not get the notes: $(cat "$daw_log")"
+expect_in_order "$daw_log" 'Note on +0, note 60, velocity 127' 'Control change +1, controller 7, value 100' \
+    'Note off +0, note 60' 'Note on +2, note 64, velocity 64'
+
+kill -TERM "$app_pid"
+wait_for_exit "$app_pid" 20 "SIGTERM"
+app_pid=""
+wait_for_line "$daw_log" 'Note off +2, note 64' 10 || fail "the note held at SIGTERM was not released: $(cat "$daw_log")"
+grep -q '<MIDIOUTPUT name="Kalvetrix Connect"/>' "$HOME/Kalvetrix/Tessaline.settings" \
+    || fail "the settings file does not name the program's own port: $(cat "$HOME/Kalvetrix/Tessaline.settings")"
+echo "own port: notes through, held note released at SIGTERM, remembered"
+
+echo "== 3. a chosen sequencer port, a client that comes and goes"
+# The user's choice as the panel stores it: the own port, then the raw MIDI port and a
+# DAW's port that is not running yet.
+kill "${extra_pids[@]}" 2>/dev/null   # the first DAW stand-in
+extra_pids=()
+# The kernel pads the port's name with blanks; the program lists it without them.
+virmidi='VirMIDI 0-0'
+choose_outputs "$HOME/Kalvetrix/Tessaline.settings" 'Kalvetrix Connect' "$virmidi" aseqdump
+raw_log="$work/raw.log"
+stdbuf -oL amidi -p hw:0,0 -d >"$raw_log" 2>&1 &
+raw_pid=$!
+extra_pids+=("$raw_pid")
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_udp_port "$app_pid" 9001 60
+wait_for_seq_connection 'VirMIDI 0-0' 30 || fail "the program did not open VirMIDI 0-0"
+
+send /zqv/midi/note/on iif 1 60 1.0
+send /zqv/midi/note/off ii 1 60
+send /zqv/midi/cc iii 16 1 127
+wait_for_line "$raw_log" 'BF017F' 20 || fail "the raw MIDI end did not get the messages: $(cat "$raw_log")"
+expect_in_order "$raw_log" '903C7F' '803C00' 'BF017F'
+echo "raw bytes: $(tr '\n' ' ' <"$raw_log")"
+
+# A DAW that starts after the program: its port opens within the device watch's period.
+lab_daw="$work/lab-daw.log"
+start_seq_client "$lab_daw"
+wait_for_seq_connection aseqdump 15 || fail "the remembered port that appeared was not opened"
+send /zqv/midi/note/on iif 5 67 1.0
+wait_for_line "$lab_daw" 'Note on +4, note 67, velocity 127' 15 || fail "the DAW that appeared got no notes: $(cat "$lab_daw")"
+
+# It ends while the note is held, and starts again.
+stop_seq_client
+sleep 3   # the watch notices it gone
+start_seq_client "$lab_daw"
+wait_for_seq_connection aseqdump 15 || fail "the port that came back was not opened again"
+send /zqv/midi/note/on iif 6 69 1.0
+wait_for_line "$lab_daw" 'Note on +5, note 69, velocity 127' 15 || fail "the DAW that came back got no notes: $(cat "$lab_daw")"
+
+send /zqv/midi/note/on iif 1 62 1.0
+wait_for_line "$raw_log" '903E7F' 10 || fail "the raw end did not get the held note"
+close_and_wait "$app_pid" "$closer" 20
+app_pid=""
+wait_for_line "$raw_log" '803E00' 10 || fail "the held note was not released on quit: $(tr '\n' ' ' <"$raw_log")"
+wait_for_line "$lab_daw" 'Note off +5, note 69' 10 || fail "the DAW's held note was not released on quit"
+grep -q "<MIDIOUTPUT name=\"$virmidi\"/>" "$HOME/Kalvetrix/Tessaline.settings" || fail "the choice was not kept"
+stop_seq_client
+echo "3 passed, 0 failed"
