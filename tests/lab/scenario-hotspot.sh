@@ -42,7 +42,7 @@ sleep 5   # the first look at the hotspot's state
 
 # click_switch: one click on the hotspot switch, the first control right of its title.
 click_switch() {
-    xdotool mousemove --window "$window" "${switch_x:-245}" 90 click 1
+    xdotool mousemove --window "$window" 237 90 click 1
 }
 
 echo "== switching on"
@@ -53,7 +53,12 @@ echo "hotspot up after $(( $(date +%s) - started )) s"
 hotspot=$(active_hotspot)
 ssid=$(nmcli -e no -g 802-11-wireless.ssid connection show id "$hotspot")
 password=$(nmcli -s -e no -g 802-11-wireless-security.psk connection show id "$hotspot")
-address=$(ip -4 -o addr show dev wlan0 | awk '{ print $4 }')
+# Listed as active while still activating: its address comes last.
+for _ in $(seq 300); do
+    address=$(ip -4 -o addr show dev wlan0 | awk '{ print $4 }')
+    [ -n "$address" ] && break
+    sleep 0.2
+done
 echo "hotspot $ssid, band $(nmcli -e no -g 802-11-wireless.band connection show id "$hotspot"), PC at $address"
 [ "${address%/*}" = 10.42.0.1 ] || fail "the hotspot's address is $address"
 import -window root "$work/hotspot-on.png" 2>/dev/null
