@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs the whole suite, then the
-# Debian package's round trip, the Windows build with its tests under Wine, the
-# sanitizer builds and a short fuzzing run.
+# lab's scenarios (a guest with the kernel's real sequencer and Wi-Fi radios), the Debian
+# package's round trip, the Windows build with its tests under Wine, the sanitizer
+# builds and a short fuzzing run.
 # TESSALINE_QUICK=1 stops after the first step.
 set -euo pipefail
 
@@ -13,15 +14,19 @@ jobs="$(nproc)"
 echo "== build and test"
 # Said explicitly: scripts/run.sh builds the same folder without them.
 scripts/build.sh build -DTESSALINE_BUILD_TESTS=ON -DTESSALINE_BUILD_BENCHMARKS=ON
-(cd build && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 300)
+(cd build && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 300 --label-exclude lab)
 
 if [ "${TESSALINE_QUICK:-0}" = 1 ]; then
     exit 0
 fi
 
-echo "== Debian package: from a Release build, installed, run end to end and purged"
-scripts/package-linux.sh
-tests/e2e/run-deb-package.sh "$(ls build-release/tessaline_*_amd64.deb | head -1)" \
+echo "== lab: the real ALSA sequencer, NetworkManager and Wi-Fi radios, in a guest under qemu"
+scripts/install-deps.sh lab
+(cd build && ctest --output-on-failure --no-tests=error --label-regex lab)
+
+echo "== Debian package: from that build, installed, run end to end and purged"
+scripts/package-linux.sh build
+tests/e2e/run-deb-package.sh "$(ls build/tessaline_*_amd64.deb | head -1)" \
     build/tests/tessaline_close_window build/tests/tessaline_discovery_probe build/e2e-package
 
 echo "== Windows: cross-compiled, signed with a throwaway certificate, tested under Wine"
