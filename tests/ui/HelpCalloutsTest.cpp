@@ -17,4 +17,15 @@ namespace
         EXPECT_TRUE (juce::String (midiOutputHelp.text).endsWith (juce::String ("Link to download loopMIDI: ") + loopMidiDownloadPage));
         EXPECT_TRUE (juce::String (hotspotHelp.text).startsWith ("For low latency performance, turn on the switch"));
     }
+
+    // Where the program publishes its own port, its help sends nobody to install a
+    // loopback tool, and names the port a DAW must listen to.
+    TEST (HelpCallouts, MidiHelpWithOwnPortNamesItAndNoLoopbackTool)
+    {
+        const juce::String text (midiOutputHelpWithOwnPort.text);
+        EXPECT_STREQ (midiOutputHelpWithOwnPort.title, "MIDI Output Help");
+        EXPECT_TRUE (text.contains ("Tessaline has its own virtual MIDI port, \"Kalvetrix Connect\", the first one in the list"));
+        EXPECT_TRUE (text.contains ("allow MIDI input from \"Kalvetrix Connect\""));
+        EXPECT_FALSE (text.containsIgnoreCase ("loopMIDI"));
+    }
 }
