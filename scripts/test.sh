@@ -22,7 +22,7 @@ fi
 
 echo "== lab: the real ALSA sequencer, NetworkManager and Wi-Fi radios, in a guest under qemu"
 scripts/install-deps.sh lab
-(cd build && ctest --output-on-failure --no-tests=error --label-regex lab)
+(cd build && ctest --output-on-failure --no-tests=error --label-regex '^lab$')
 
 echo "== Debian package: from that build, installed, run end to end and purged"
 scripts/package-linux.sh build
@@ -42,6 +42,8 @@ status=0
 TESSALINE_TEST_SIGNING_CA="$certificate/tessaline-test.pem" \
     tests/netns/run-in-netns.sh scripts/windows/wine-tests.sh build-win build/tests || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
+echo "== lab: the Windows program's MIDI under Wine, through the real ALSA sequencer"
+(cd build && ctest --output-on-failure --no-tests=error --label-regex '^lab-windows$')
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DTESSALINE_SANITIZE=address,undefined -DTESSALINE_BUILD_BENCHMARKS=OFF

@@ -82,7 +82,7 @@ std::unique_ptr<MidiOutputDevice> JuceMidiDeviceSystem::openOutput (const juce::
 
     if (name.isNotEmpty() && name == platformOwnPortName())
     {
-        auto own = juce::MidiOutput::createNewDevice (name);
+        auto own = createOwnPort (name);
         return own != nullptr ? std::make_unique<JuceMidiOutputDevice> (std::move (own)) : nullptr;
     }
 

@@ -29,5 +29,8 @@ private:
     /** The port the program publishes itself on this platform; empty where it has none. */
     static juce::String platformOwnPortName();
 
+    /** Publishes that port; null where the platform cannot. */
+    static std::unique_ptr<juce::MidiOutput> createOwnPort (const juce::String& name);
+
     JUCE_DECLARE_NON_COPYABLE (JuceMidiDeviceSystem)
 };

@@ -15,3 +15,8 @@ juce::String JuceMidiDeviceSystem::platformOwnPortName()
 {
     return virtualMidiOutputName;
 }
+
+std::unique_ptr<juce::MidiOutput> JuceMidiDeviceSystem::createOwnPort (const juce::String& name)
+{
+    return juce::MidiOutput::createNewDevice (name);
+}

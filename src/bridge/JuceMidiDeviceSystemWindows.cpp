@@ -11,3 +11,8 @@ juce::String JuceMidiDeviceSystem::platformOwnPortName()
 {
     return {};
 }
+
+std::unique_ptr<juce::MidiOutput> JuceMidiDeviceSystem::createOwnPort (const juce::String&)
+{
+    return {};
+}

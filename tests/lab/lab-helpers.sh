@@ -44,7 +44,7 @@ seq_ports() {
 # whose name, trailing blanks aside, is NAME, once there is one.
 wait_for_seq_port() {
     local address
-    for _ in $(seq $(($3 * 10))); do
+    for _ in $(seq 0 $(($3 * 10))); do
         address=$(seq_ports "$2" | awk -F'\t' -v name="$1" '{ sub(/ +$/, "", $2) } $2 == name { print $1; exit }')
         [ -n "$address" ] && { echo "$address"; return 0; }
         sleep 0.1
@@ -201,4 +201,36 @@ headset_leave() {
 
 on_the_headset() {
     ip netns exec "$headset_netns" "$@"
+}
+
+# main_window_of PID SECONDS: prints the program's main window (shown, titled Tessaline,
+# wider than its icon's windows) once it is there; returns 1 after SECONDS.
+main_window_of() {
+    local window width
+    for _ in $(seq $(($2 * 10))); do
+        for window in $(xdotool search --all --pid "$1" --onlyvisible --name '^Tessaline$' 2>/dev/null); do
+            width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p')
+            [ "${width:-0}" -ge 300 ] && { echo "$window"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# box_is_ticked WINDOW X Y: whether the tick box drawn at X,Y of WINDOW is filled (dark
+# in the light scheme the lab's desktop has).
+box_is_ticked() {
+    local colour
+    colour=$(import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)
+    [ -n "$colour" ] && [ $(( 16#${colour:1:2} + 16#${colour:3:2} + 16#${colour:5:2} )) -lt 300 ]
+}
+
+# wait_for_box WINDOW X Y ticked|unticked SECONDS: whether the box shows that state in time.
+wait_for_box() {
+    for _ in $(seq 0 $(($5 * 5))); do
+        if box_is_ticked "$1" "$2" "$3"; then [ "$4" = ticked ] && return 0
+        else [ "$4" = unticked ] && return 0; fi
+        sleep 0.2
+    done
+    return 1
 }

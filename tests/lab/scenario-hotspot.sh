@@ -36,8 +36,7 @@ extra_pids+=($!)
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_udp_port "$app_pid" 9001 60
-window=$(shown_window_of "$app_pid" '^Tessaline$' 30)
-[ -n "$window" ] || fail "no window"
+window=$(main_window_of "$app_pid" 60) || fail "the program's window did not show"
 sleep 5   # the first look at the hotspot's state
 
 # click_switch: one click on the hotspot switch, the first control right of its title.

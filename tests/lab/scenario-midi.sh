@@ -7,8 +7,9 @@
 #    prints nothing of ALSA's.
 # 2. A first start with a sequencer (snd-virmidi): the program's own port, "Kalvetrix
 #    Connect", is there and ticked; a DAW stand-in (aseqdump) connected to it gets note
-#    on, control change and note off; a note held at SIGTERM is released; the settings
-#    file names the port.
+#    on, control change and note off; unticking it in the MIDI Output list releases the
+#    note held on it and takes the port away, ticking brings it back; a note held at
+#    SIGTERM is released; the settings file names the port.
 # 3. With the virtual raw MIDI port "VirMIDI 0-0" also chosen: its raw end (amidi)
 #    receives the exact bytes; a sequencer client (aseqdump, a DAW stand-in) that was
 #    chosen but is not running starts, ends and starts again while the
@@ -62,13 +63,37 @@ wait_for_line "$daw_log" 'Note on +2, note 64, velocity 64' 20 || fail "the DAW 
 expect_in_order "$daw_log" 'Note on +0, note 60, velocity 127' 'Control change +1, controller 7, value 100' \
     'Note off +0, note 60' 'Note on +2, note 64, velocity 64'
 
+# The program's own port is the list's first row; a click on its box unticks it.
+window=$(main_window_of "$app_pid" 60) || fail "the program's window did not show"
+click_first_output() { xdotool mousemove --window "$window" 23 545 click 1; }
+# Clicked only once the list shows it ticked: a click before the window is ready is lost.
+wait_for_box "$window" 23 545 ticked 30 || fail "the own port's row is not shown ticked"
+click_first_output
+wait_for_box "$window" 23 545 unticked 10 || { import -window root /lab/untick.png; fail "the click did not untick the own port's row"; }
+for _ in $(seq 100); do wait_for_seq_port 'Kalvetrix Connect' readable 0 >/dev/null || break; sleep 0.1; done
+if wait_for_seq_port 'Kalvetrix Connect' readable 0 >/dev/null; then
+    import -window root /lab/untick.png
+    fail "the own port stayed after unticking"
+fi
+wait_for_line "$daw_log" 'Note off +2, note 64' 10 || fail "unticking did not release the held note: $(cat "$daw_log")"
+click_first_output
+wait_for_box "$window" 23 545 ticked 10 || fail "the click did not tick the own port's row again"
+own=$(wait_for_seq_port 'Kalvetrix Connect' readable 20) || fail "ticking did not bring the own port back"
+echo "unticked: note released, port gone; ticked: port back at $own"
+
+daw_log="$work/daw-again.log"
+stdbuf -oL aseqdump -p "$own" >"$daw_log" 2>&1 &
+extra_pids+=($!)
+wait_for_line "$daw_log" 'Waiting for data' 20 || fail "aseqdump did not connect to $own"
+send /zqv/midi/note/on iif 3 65 1.0
+wait_for_line "$daw_log" 'Note on +2, note 65, velocity 127' 20 || fail "the port ticked again got no notes"
 kill -TERM "$app_pid"
 wait_for_exit "$app_pid" 20 "SIGTERM"
 app_pid=""
-wait_for_line "$daw_log" 'Note off +2, note 64' 10 || fail "the note held at SIGTERM was not released: $(cat "$daw_log")"
+wait_for_line "$daw_log" 'Note off +2, note 65' 10 || fail "the note held at SIGTERM was not released: $(cat "$daw_log")"
 grep -q '<MIDIOUTPUT name="Kalvetrix Connect"/>' "$HOME/Kalvetrix/Tessaline.settings" \
     || fail "the settings file does not name the program's own port: $(cat "$HOME/Kalvetrix/Tessaline.settings")"
-echo "own port: notes through, held note released at SIGTERM, remembered"
+echo "own port: notes through, held notes released on unticking and at SIGTERM, remembered"
 
 echo "== 3. a chosen sequencer port, a client that comes and goes"
 # The user's choice as the panel stores it: the own port, then the raw MIDI port and a
