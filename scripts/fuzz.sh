@@ -9,6 +9,8 @@
 # started once the first has built.
 # Each target starts from its seeds in tests/fuzz/corpus/; a crash leaves its input in
 # build-fuzz/artifacts/ and fails the run.
+# TESSALINE_FUZZ_BUILD names another build folder configured with TESSALINE_FUZZ (the test
+# command's sanitizer build, which holds the suite too) to build the targets in.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -22,13 +24,15 @@ fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(oscdatagram sessionpackets settingsfile settingsshape porttext tooloutput)
 
-if ! command -v clang++ >/dev/null; then
-    export DEBIAN_FRONTEND=noninteractive
-    as_root=(); [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends clang libclang-rt-dev
-fi
+scripts/install-deps.sh fuzz
 
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DTESSALINE_FUZZ=ON >/dev/null
+fuzz_build="${TESSALINE_FUZZ_BUILD:-build-fuzz}"
+if [ -n "${TESSALINE_FUZZ_BUILD:-}" ]; then
+    TESSALINE_BUILD_ARGUMENTS="--target $(printf 'fuzz_%s ' "${targets[@]}")" \
+        CC=clang CXX=clang++ scripts/build.sh "$fuzz_build" -DTESSALINE_FUZZ=ON >/dev/null
+else
+    CC=clang CXX=clang++ scripts/build.sh "$fuzz_build" -DTESSALINE_FUZZ=ON -DTESSALINE_BUILD_TESTS=OFF >/dev/null
+fi
 
 mkdir -p build-fuzz/artifacts
 failed=0
@@ -54,7 +58,7 @@ for target in "${targets[@]}"; do
     fi
 
     start=$(date +%s)
-    if build-fuzz/tests/fuzz/fuzz_$target "$corpus" "tests/fuzz/corpus/$target" "${limits[@]}" \
+    if "$fuzz_build/tests/fuzz/fuzz_$target" "$corpus" "tests/fuzz/corpus/$target" "${limits[@]}" \
            -timeout=10 -rss_limit_mb=4096 \
            -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=1 >"$log" 2>&1; then
         result="no crash"

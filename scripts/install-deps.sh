@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages Tessaline needs to build, run and be tested;
 # "scripts/install-deps.sh windows" adds what the Windows build and its tests need,
 # "scripts/install-deps.sh package" what the Debian package and its checks need,
+# "scripts/install-deps.sh fuzz" the compiler of the fuzz targets and the sanitizer build,
 # "scripts/install-deps.sh lab" what the lab guest needs (tests/lab/): the emulator, the
 # initramfs' tools, and the system services and tools the guest runs from this machine's
 # root (none of them is started here).
@@ -30,6 +31,10 @@ fi
 
 if [ "${1:-}" = package ]; then
     packages+=(dpkg-dev file desktop-file-utils appstream)
+fi
+
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-dev)
 fi
 
 if [ "${1:-}" = lab ]; then

@@ -45,8 +45,11 @@ TESSALINE_TEST_SIGNING_CA="$certificate/tessaline-test.pem" \
 echo "== lab: the Windows program's MIDI under Wine, through the real ALSA sequencer"
 (cd build && ctest --output-on-failure --no-tests=error --label-regex '^lab-windows$')
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-scripts/build.sh build-asan -DTESSALINE_SANITIZE=address,undefined -DTESSALINE_BUILD_BENCHMARKS=OFF
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang, with the fuzz targets)"
+# One instrumented build holds the suite and the fuzz targets, so the framework is
+# compiled once for both.
+scripts/install-deps.sh fuzz
+CC=clang CXX=clang++ scripts/build.sh build-asan -DTESSALINE_FUZZ=ON -DTESSALINE_BUILD_TESTS=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/../tests/sanitizers/lsan.supp" \
     ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600)
@@ -57,4 +60,4 @@ scripts/build.sh build-tsan -DTESSALINE_SANITIZE=thread -DTESSALINE_BUILD_BENCHM
     ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 -L threaded)
 
 echo "== fuzz smoke"
-scripts/fuzz.sh smoke
+TESSALINE_FUZZ_BUILD=build-asan scripts/fuzz.sh smoke

@@ -1,5 +1,11 @@
 # Sourced by the lab scenarios, after tests/e2e/app-control.sh (which defines fail).
 
+# Waits are counted in seconds of the clock, not in rounds: under emulation one look
+# (an nmcli run, a screenshot) can itself take seconds.
+# before DEADLINE: whether the clock has not yet reached DEADLINE (seconds since 1970).
+deadline_in() { echo $(( $(date +%s) + $1 )); }
+before() { [ "$(date +%s)" -le "$1" ]; }
+
 # wait_for_path PATH SECONDS: fails unless PATH exists within SECONDS.
 wait_for_path() {
     for _ in $(seq $(($2 * 10))); do
@@ -43,21 +49,23 @@ seq_ports() {
 # wait_for_seq_port NAME readable|writable SECONDS: prints CLIENT:PORT of the first port
 # whose name, trailing blanks aside, is NAME, once there is one.
 wait_for_seq_port() {
-    local address
-    for _ in $(seq 0 $(($3 * 10))); do
+    local address end
+    end=$(deadline_in "$3")
+    while :; do
         address=$(seq_ports "$2" | awk -F'\t' -v name="$1" '{ sub(/ +$/, "", $2) } $2 == name { print $1; exit }')
         [ -n "$address" ] && { echo "$address"; return 0; }
+        before "$end" || return 1
         sleep 0.1
     done
-    return 1
 }
 
 # wait_for_seq_connection NAME SECONDS: whether the writable port NAME has a sender
 # connected to it (the program's client) within SECONDS.
 wait_for_seq_connection() {
-    local address
-    for _ in $(seq $(($2 * 10))); do
-        address=$(wait_for_seq_port "$1" writable 1) || continue
+    local address end
+    end=$(deadline_in "$2")
+    while before "$end"; do
+        address=$(wait_for_seq_port "$1" writable 0) || { sleep 0.1; continue; }
         aconnect -l | awk -v client="${address%%:*}" -v port="${address##*:}" '
             /^client/ { split($2, c, ":"); inside = (c[1] == client); next }
             /^ +[0-9]+ / { this = inside && ($1 == port); next }
@@ -120,7 +128,9 @@ CONF
     wpa_supplicant -u -s -B -P /run/wpa_supplicant.pid || fail "wpa_supplicant did not start"
     NetworkManager --no-daemon >"$work/NetworkManager.log" 2>&1 &
     extra_pids+=($!)
-    for _ in $(seq 600); do
+    local end
+    end=$(deadline_in 120)
+    while before "$end"; do
         nmcli -t -f DEVICE,STATE device 2>/dev/null | grep -Eq '^wlan0:(disconnected|connected)' && return 0
         sleep 0.1
     done
@@ -138,7 +148,9 @@ active_hotspot() {
 
 # wait_for_hotspot on|off SECONDS: whether NetworkManager's hotspot reaches that state.
 wait_for_hotspot() {
-    for _ in $(seq $(($2 * 5))); do
+    local end
+    end=$(deadline_in "$2")
+    while before "$end"; do
         if [ "$1" = on ]; then [ -n "$(active_hotspot)" ] && return 0
         else [ -z "$(active_hotspot)" ] && return 0; fi
         sleep 0.2
@@ -176,7 +188,9 @@ network={
 CONF
     ip netns exec "$headset_netns" wpa_supplicant -B -i wlan1 -c "$work/headset.conf" -P "$work/headset.pid" \
         >/dev/null || fail "the headset's supplicant did not start"
-    for _ in $(seq $(($3 * 5))); do
+    local end
+    end=$(deadline_in "$3")
+    while before "$end"; do
         ip netns exec "$headset_netns" wpa_cli -p "$work/headset-ctrl" -i wlan1 status 2>/dev/null | grep -q 'wpa_state=COMPLETED' && break
         sleep 0.2
     done
@@ -206,8 +220,9 @@ on_the_headset() {
 # main_window_of PID SECONDS: prints the program's main window (shown, titled Tessaline,
 # wider than its icon's windows) once it is there; returns 1 after SECONDS.
 main_window_of() {
-    local window width
-    for _ in $(seq $(($2 * 10))); do
+    local window width end
+    end=$(deadline_in "$2")
+    while before "$end"; do
         for window in $(xdotool search --all --pid "$1" --onlyvisible --name '^Tessaline$' 2>/dev/null); do
             width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p')
             [ "${width:-0}" -ge 300 ] && { echo "$window"; return 0; }
@@ -227,10 +242,33 @@ box_is_ticked() {
 
 # wait_for_box WINDOW X Y ticked|unticked SECONDS: whether the box shows that state in time.
 wait_for_box() {
-    for _ in $(seq 0 $(($5 * 5))); do
+    local end
+    end=$(deadline_in "$5")
+    while :; do
         if box_is_ticked "$1" "$2" "$3"; then [ "$4" = ticked ] && return 0
         else [ "$4" = unticked ] && return 0; fi
+        before "$end" || return 1
         sleep 0.2
+    done
+}
+
+# click_at WINDOW X Y: the pointer comes to X,Y of WINDOW, rests a moment, and clicks, as
+# a hand does (under emulation a click in the same instant as the move can come before
+# the program has seen the pointer arrive).
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    sleep 0.5
+    xdotool click 1
+}
+
+# click_box WINDOW X Y ticked|unticked: clicks the tick box at X,Y and returns once it
+# shows the state asked for; a click that changed nothing within 10 s is made once more.
+click_box() {
+    local attempt
+    for attempt in 1 2; do
+        click_at "$1" "$2" "$3"
+        wait_for_box "$1" "$2" "$3" "$4" 10 && return 0
+        echo "the box at $2,$3 is not $4 10 s after click $attempt"
     done
     return 1
 }

@@ -10,7 +10,7 @@
 # port) and plays notes that arrive as MIDI bytes at a sequencer port. The headset leaves
 # and joins again a few times. Switching off takes the hotspot down. A start NetworkManager
 # refuses (the radio blocked) and one with NetworkManager gone each show the failure box
-# and leave the switch off.
+# and leave the switch off (the next click starts the hotspot).
 set -u
 
 app="$1"; closer="$2"; probe="$3"
@@ -41,7 +41,7 @@ sleep 5   # the first look at the hotspot's state
 
 # click_switch: one click on the hotspot switch, the first control right of its title.
 click_switch() {
-    xdotool mousemove --window "$window" 237 90 click 1
+    click_at "$window" 237 90
 }
 
 echo "== switching on"
@@ -99,7 +99,13 @@ xdotool key --window "$box" Return
 sleep 2
 [ -z "$(active_hotspot)" ] || fail "a hotspot runs after the refusal"
 rfkill unblock wifi
-echo "refused start: failure box, no hotspot"
+# The switch fell back to Off: the next click starts the hotspot, the one after stops it.
+sleep 3
+click_switch
+wait_for_hotspot on 90 || fail "after the refusal a click did not start the hotspot: was the switch left on?"
+click_switch
+wait_for_hotspot off 60 || fail "the switch did not take the hotspot down after the refusal"
+echo "refused start: failure box, no hotspot, the switch off"
 
 echo "== NetworkManager gone"
 kill "${extra_pids[@]}" 2>/dev/null   # NetworkManager, amidi

@@ -65,19 +65,15 @@ expect_in_order "$daw_log" 'Note on +0, note 60, velocity 127' 'Control change +
 
 # The program's own port is the list's first row; a click on its box unticks it.
 window=$(main_window_of "$app_pid" 60) || fail "the program's window did not show"
-click_first_output() { xdotool mousemove --window "$window" 23 545 click 1; }
-# Clicked only once the list shows it ticked: a click before the window is ready is lost.
 wait_for_box "$window" 23 545 ticked 30 || fail "the own port's row is not shown ticked"
-click_first_output
-wait_for_box "$window" 23 545 unticked 10 || { import -window root /lab/untick.png; fail "the click did not untick the own port's row"; }
+click_box "$window" 23 545 unticked || { import -window root /lab/untick.png; fail "the click did not untick the own port's row"; }
 for _ in $(seq 100); do wait_for_seq_port 'Kalvetrix Connect' readable 0 >/dev/null || break; sleep 0.1; done
 if wait_for_seq_port 'Kalvetrix Connect' readable 0 >/dev/null; then
     import -window root /lab/untick.png
     fail "the own port stayed after unticking"
 fi
 wait_for_line "$daw_log" 'Note off +2, note 64' 10 || fail "unticking did not release the held note: $(cat "$daw_log")"
-click_first_output
-wait_for_box "$window" 23 545 ticked 10 || fail "the click did not tick the own port's row again"
+click_box "$window" 23 545 ticked || fail "the click did not tick the own port's row again"
 own=$(wait_for_seq_port 'Kalvetrix Connect' readable 20) || fail "ticking did not bring the own port back"
 echo "unticked: note released, port gone; ticked: port back at $own"
 

@@ -49,8 +49,7 @@ done
 virmidi_row_y=567
 wait_for_box "$window" 23 545 unticked 60 || fail "the first row is ticked: a port of the program's own on Windows?"
 import -window root /lab/wine-list.png
-xdotool mousemove --window "$window" 23 "$virmidi_row_y" click 1
-wait_for_box "$window" 23 "$virmidi_row_y" ticked 20 || fail "the click did not tick VirMIDI 0-0"
+click_box "$window" 23 "$virmidi_row_y" ticked || fail "the click did not tick VirMIDI 0-0"
 wait_for_seq_connection 'VirMIDI 0-0' 20 || fail "Wine did not connect to VirMIDI 0-0"
 
 oscsend 127.0.0.1 9001 /zqv/midi/note/on iif 1 60 1.0 || fail "oscsend failed"
