@@ -5,8 +5,9 @@
 /** The operating system's MIDI devices, through juce::MidiOutput and juce::MidiInput.
 
     On Linux the program also publishes a sequencer port of its own (the framework's
-    juce::MidiOutput::createNewDevice), listed first as ownOutputName; Windows has no
-    driverless way to make one, so there the list holds the system's devices alone.
+    juce::MidiOutput::createNewDevice), listed first under the name getOwnOutputName
+    gives; Windows has no driverless way to make one, so there the list holds the
+    system's devices alone.
 */
 class JuceMidiDeviceSystem final : public MidiDeviceSystem
 {
