@@ -1,6 +1,7 @@
 #include "app/InstanceHandOff.h"
 
 #include "common/Constants.h"
+#include "common/StrictUtf8.h"
 
 #include <cerrno>
 #include <cstring>
@@ -207,8 +208,10 @@ private:
             text.append (buffer, (size_t) got);
         }
 
+        // Any client of this user may connect and send any bytes; the framework's String
+        // trusts its UTF-8 and is corrupted by malformed text, so it is decoded strictly.
         if (onAnotherStart)
-            onAnotherStart (juce::String::fromUTF8 (text.data(), (int) text.size()));
+            onAnotherStart (decodeUtf8Safely (text.data(), text.size()));
     }
 
     const juce::File lockFile, socketFile;

@@ -3,6 +3,7 @@
 
 #include "app/InstanceHandOff.h"
 #include "common/Constants.h"
+#include "common/StrictUtf8.h"
 #include "support/WaitFor.h"
 
 #include <filesystem>
@@ -158,6 +159,41 @@ namespace
         EXPECT_EQ (heard.get()[2], "--after");
         ::close (silent);
         ::close (endless);
+    }
+
+    // Bytes that are no UTF-8 (one of them used to corrupt the running copy's heap) reach
+    // the running copy as well-formed text, and the next start is heard as before.
+    TEST_F (InstanceHandOffTest, MalformedBytesArriveAsWellFormedText)
+    {
+        Heard heard;
+        InstanceHandOff first (folder);
+        ASSERT_EQ (first.claim (heard.callback()), InstanceHandOff::Claim::first);
+
+        const std::vector<std::string> payloads { "\xa0", "\xa0\xa0", "\x89\x89", "A\xa0", "--quit\xc0\xb4", "\xed\xa0\x80x" };
+
+        for (const auto& payload : payloads)
+        {
+            const auto address = socketAddress (folder);
+            const int client = ::socket (AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_EQ (::connect (client, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+            EXPECT_EQ (::send (client, payload.data(), payload.size(), MSG_NOSIGNAL), (ssize_t) payload.size());
+            ::close (client);
+        }
+
+        ASSERT_TRUE (testsupport::waitFor ([&] { return heard.get().size() == (int) payloads.size(); }));
+
+        for (const auto& line : heard.get())
+        {
+            const auto bytes = line.toStdString();
+            EXPECT_TRUE (isStrictUtf8 (bytes.data(), bytes.size()));
+            EXPECT_TRUE (line.contains (juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd")))) << bytes;
+            EXPECT_FALSE (juce::StringArray::fromTokens (line, true).contains ("--quit"));
+        }
+
+        InstanceHandOff later (folder);
+        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_TRUE (later.handOver ("--after", 3000));
+        EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get().contains ("--after"); }));
     }
 
     TEST_F (InstanceHandOffTest, APathTooLongForASocketRunsAlone)
