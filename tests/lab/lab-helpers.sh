@@ -203,13 +203,18 @@ CONF
     echo "$address"
 }
 
+# headset_leave: the headset's supplicant ends (its control socket with it, so the next
+# join can start another) and its address goes.
 headset_leave() {
-    [ -f "$work/headset.pid" ] && kill "$(cat "$work/headset.pid")" 2>/dev/null
-    rm -f "$work/headset.pid"
-    for _ in $(seq 50); do
-        ip netns exec "$headset_netns" wpa_cli -p "$work/headset-ctrl" -i wlan1 status >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    local pid end
+    pid=$(cat "$work/headset.pid" 2>/dev/null)
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null
+        end=$(deadline_in 30)
+        while kill -0 "$pid" 2>/dev/null && before "$end"; do sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+    fi
+    rm -rf "$work/headset.pid" "$work/headset-ctrl"
     ip -n "$headset_netns" addr flush dev wlan1 2>/dev/null
 }
 

@@ -44,10 +44,32 @@ click_switch() {
     click_at "$window" 237 90
 }
 
+# switch_to on|off SECONDS: clicks the switch until NetworkManager's hotspot is in that
+# state, giving each click SECONDS. The switch takes no click while the program still
+# switches or reads the hotspot's state (a click then changes nothing), so a click that
+# changed nothing is made again, four times at most.
+switch_to() {
+    for _ in 1 2 3 4; do
+        click_switch
+        wait_for_hotspot "$1" "$2" && return 0
+    done
+    return 1
+}
+
+# click_until_box SECONDS: clicks the switch until the failure box shows; prints it.
+click_until_box() {
+    local box
+    for _ in 1 2 3; do
+        click_switch
+        box=$(shown_window_of "$app_pid" '^Failed to enable the Wi-Fi hotspot$' "$1")
+        [ -n "$box" ] && { echo "$box"; return 0; }
+    done
+    return 1
+}
+
 echo "== switching on"
 started=$(date +%s)
-click_switch
-wait_for_hotspot on 90 || fail "the switch did not bring a hotspot up: $(tail -5 "$work/NetworkManager.log")"
+switch_to on 60 || fail "the switch did not bring a hotspot up: $(tail -5 "$work/NetworkManager.log")"
 echo "hotspot up after $(( $(date +%s) - started )) s"
 hotspot=$(active_hotspot)
 ssid=$(nmcli -e no -g 802-11-wireless.ssid connection show id "$hotspot")
@@ -64,7 +86,7 @@ import -window root "$work/hotspot-on.png" 2>/dev/null
 
 for round in 1 2 3; do
     echo "== the headset joins ($round)"
-    joined=$(headset_join "$ssid" "$password" 90)
+    joined=$(headset_join "$ssid" "$password" 90) || fail "the headset did not join: $joined"
     echo "headset at $joined"
     searched=$(date +%s%N)
     answers=$(on_the_headset "$probe" 10.42.0.255 30 --all) || fail "no answer to the headset's LAN search"
@@ -84,27 +106,22 @@ done
 echo "three joins, each found the program and played"
 
 echo "== switching off"
-click_switch
-wait_for_hotspot off 60 || fail "the switch did not take the hotspot down"
+switch_to off 30 || fail "the switch did not take the hotspot down"
 echo "hotspot down"
 
 echo "== a start the radio refuses"
 rfkill block wifi
 sleep 2
-click_switch
-box=$(shown_window_of "$app_pid" '^Failed to enable the Wi-Fi hotspot$' 90)
-[ -n "$box" ] || fail "no failure box with a title fitting Linux after a refused start"
+box=$(click_until_box 60) || fail "no failure box with a title fitting Linux after a refused start"
 import -window root "$work/refused.png" 2>/dev/null
 xdotool key --window "$box" Return
 sleep 2
 [ -z "$(active_hotspot)" ] || fail "a hotspot runs after the refusal"
 rfkill unblock wifi
-# The switch fell back to Off: the next click starts the hotspot, the one after stops it.
-sleep 3
-click_switch
-wait_for_hotspot on 90 || fail "after the refusal a click did not start the hotspot: was the switch left on?"
-click_switch
-wait_for_hotspot off 60 || fail "the switch did not take the hotspot down after the refusal"
+# The switch fell back to Off: a click starts the hotspot (on a switch left on, clicks
+# would only ever stop it).
+switch_to on 60 || fail "after the refusal no click started the hotspot: was the switch left on?"
+switch_to off 30 || fail "the switch did not take the hotspot down after the refusal"
 echo "refused start: failure box, no hotspot, the switch off"
 
 echo "== NetworkManager gone"
@@ -114,9 +131,7 @@ sleep 2
 nmcli device wifi hotspot band bg >/dev/null 2>&1
 status=$?
 [ "$status" -eq 8 ] || fail "nmcli without NetworkManager exits $status, not 8 as the program expects"
-click_switch
-box=$(shown_window_of "$app_pid" '^Failed to enable the Wi-Fi hotspot$' 60)
-[ -n "$box" ] || fail "no failure box with NetworkManager gone"
+box=$(click_until_box 60) || fail "no failure box with NetworkManager gone"
 xdotool key --window "$box" Return
 
 close_and_wait "$app_pid" "$closer" 30
