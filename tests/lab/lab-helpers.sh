@@ -1,4 +1,14 @@
-# Sourced by the lab scenarios, after tests/e2e/app-control.sh (which defines fail).
+# Sourced by the lab scenarios: what they share, on top of the end-to-end runs' helpers.
+
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/app-control.sh"
+
+# begin_lab_run CLOSE_WINDOW: the start of a lab scenario, as begin_app_run. The guest has
+# no network device at all, so the program's broadcasts stay inside it, as they stay
+# inside the end-to-end runs' namespace.
+begin_lab_run() {
+    export TESSALINE_IN_TEST_NETNS=1
+    begin_app_run "$1"
+}
 
 # Waits are counted in seconds of the clock, not in rounds: under emulation one look
 # (an nmcli run, a screenshot) can itself take seconds.
@@ -89,6 +99,14 @@ choose_outputs() {
         done
         printf '    </DEVICESETUP>\n  </VALUE>\n</PROPERTIES>\n'
     } > "$settings"
+}
+
+# dump_port CLIENT:PORT LOG: a DAW stand-in (aseqdump) reading from that port, printing
+# what it receives to LOG; returns once it is connected.
+dump_port() {
+    stdbuf -oL aseqdump -p "$1" >"$2" 2>&1 &
+    extra_pids+=($!)
+    wait_for_line "$2" 'Waiting for data' 20 || fail "aseqdump did not connect to $1"
 }
 
 # start_seq_client LOG: a DAW stand-in, a sequencer client with one writable port named

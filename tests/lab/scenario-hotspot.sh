@@ -15,11 +15,8 @@ set -u
 
 app="$1"; closer="$2"; probe="$3"
 
-# The guest has no network device of its own: the radios are all there is.
-export TESSALINE_IN_TEST_NETNS=1
-. "$(dirname "$0")/../e2e/app-control.sh"
 . "$(dirname "$0")/lab-helpers.sh"
-begin_app_run "$closer"
+begin_lab_run "$closer"
 trap 'end_app_run; ip netns del "$headset_netns" 2>/dev/null' EXIT
 
 start_network_manager
@@ -47,9 +44,9 @@ click_switch() {
 # switch_to on|off SECONDS: clicks the switch until NetworkManager's hotspot is in that
 # state, giving each click SECONDS. The switch takes no click while the program still
 # switches or reads the hotspot's state (a click then changes nothing), so a click that
-# changed nothing is made again, four times at most.
+# changed nothing is made again, six times at most. Here a start takes a few seconds.
 switch_to() {
-    for _ in 1 2 3 4; do
+    for _ in 1 2 3 4 5 6; do
         click_switch
         wait_for_hotspot "$1" "$2" && return 0
     done
@@ -69,7 +66,7 @@ click_until_box() {
 
 echo "== switching on"
 started=$(date +%s)
-switch_to on 60 || fail "the switch did not bring a hotspot up: $(tail -5 "$work/NetworkManager.log")"
+switch_to on 20 || fail "the switch did not bring a hotspot up: $(tail -5 "$work/NetworkManager.log")"
 echo "hotspot up after $(( $(date +%s) - started )) s"
 hotspot=$(active_hotspot)
 ssid=$(nmcli -e no -g 802-11-wireless.ssid connection show id "$hotspot")
@@ -106,7 +103,7 @@ done
 echo "three joins, each found the program and played"
 
 echo "== switching off"
-switch_to off 30 || fail "the switch did not take the hotspot down"
+switch_to off 15 || fail "the switch did not take the hotspot down"
 echo "hotspot down"
 
 echo "== a start the radio refuses"
@@ -120,8 +117,8 @@ sleep 2
 rfkill unblock wifi
 # The switch fell back to Off: a click starts the hotspot (on a switch left on, clicks
 # would only ever stop it).
-switch_to on 60 || fail "after the refusal no click started the hotspot: was the switch left on?"
-switch_to off 30 || fail "the switch did not take the hotspot down after the refusal"
+switch_to on 20 || fail "after the refusal no click started the hotspot: was the switch left on?"
+switch_to off 15 || fail "the switch did not take the hotspot down after the refusal"
 echo "refused start: failure box, no hotspot, the switch off"
 
 echo "== NetworkManager gone"

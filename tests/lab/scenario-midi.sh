@@ -19,11 +19,8 @@ set -u
 
 app="$1"; closer="$2"
 
-# The guest has no network device at all, so the program's broadcasts stay inside it.
-export TESSALINE_IN_TEST_NETNS=1
-. "$(dirname "$0")/../e2e/app-control.sh"
 . "$(dirname "$0")/lab-helpers.sh"
-begin_app_run "$closer"
+begin_lab_run "$closer"
 
 send() { oscsend 127.0.0.1 9001 "$@" || fail "oscsend $* failed"; }
 
@@ -51,9 +48,7 @@ wait_for_udp_port "$app_pid" 9001 60
 own=$(wait_for_seq_port 'Kalvetrix Connect' readable 30) || fail "the program's own port did not appear"
 echo "own port at $own"
 daw_log="$work/daw.log"
-stdbuf -oL aseqdump -p "$own" >"$daw_log" 2>&1 &
-extra_pids+=($!)
-wait_for_line "$daw_log" 'Waiting for data' 20 || fail "aseqdump did not connect to $own"
+dump_port "$own" "$daw_log"
 
 send /zqv/midi/note/on iif 1 60 1.0
 send /zqv/midi/cc iii 2 7 100
@@ -78,9 +73,7 @@ own=$(wait_for_seq_port 'Kalvetrix Connect' readable 20) || fail "ticking did no
 echo "unticked: note released, port gone; ticked: port back at $own"
 
 daw_log="$work/daw-again.log"
-stdbuf -oL aseqdump -p "$own" >"$daw_log" 2>&1 &
-extra_pids+=($!)
-wait_for_line "$daw_log" 'Waiting for data' 20 || fail "aseqdump did not connect to $own"
+dump_port "$own" "$daw_log"
 send /zqv/midi/note/on iif 3 65 1.0
 wait_for_line "$daw_log" 'Note on +2, note 65, velocity 127' 20 || fail "the port ticked again got no notes"
 kill -TERM "$app_pid"

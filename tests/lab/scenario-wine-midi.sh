@@ -12,11 +12,8 @@ set -u
 
 exe="$1"; closer="$2"
 
-# The guest has no network device at all, so the program's broadcasts stay inside it.
-export TESSALINE_IN_TEST_NETNS=1
-. "$(dirname "$0")/../e2e/app-control.sh"
 . "$(dirname "$0")/lab-helpers.sh"
-begin_app_run "$closer"
+begin_lab_run "$closer"
 
 # Wine's MIDI goes through its ALSA driver (the other runs switch it off); a fixed
 # address-space layout, as for the other Wine runs (scripts/windows/wine-tests.sh).
