@@ -70,9 +70,15 @@ juce::String readWifiPassword (const juce::String& connectionName)
     // A WPA passphrase is 8 to 63 printable characters; anything else is not shown.
     const auto password = result.output.trimCharactersAtEnd ("\r\n");
 
-    if (result.exitCode != 0 || password.length() < 8 || password.length() > 63
-         || ! password.containsOnly (juce::String::charToString (' ') + "!\"#$%&'()*+,-./0123456789:;<=>?@"
-                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"))
+    auto printable = true;
+
+    for (auto p = password.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        printable = printable && c >= 0x20 && c <= 0x7e;
+    }
+
+    if (result.exitCode != 0 || password.length() < 8 || password.length() > 63 || ! printable)
         return {};
 
     return password;
