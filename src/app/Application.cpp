@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/MainWindow.h"
+#include "app/NativeModalLoops.h"
 #include "app/PreservedFileMode.h"
 #include "app/RunningUnderWine.h"
 #include "app/SettingsFileAccess.h"
@@ -172,6 +173,16 @@ void Application::anotherInstanceStarted (const juce::String& commandLine)
         mainWindow->bringToFront();
 }
 
+void Application::systemRequestedQuit()
+{
+    // Later starts from now on wait for this copy to end rather than hand over to it.
+    if (instanceHandOff != nullptr)
+        instanceHandOff->stopHearing();
+
+    NativeModalLoops::endForQuit();
+    quit();
+}
+
 void Application::mainWindowCloseRequested()
 {
     if (trayIcon == nullptr || ! NativeTrayIcon::isAvailable())
@@ -192,27 +203,54 @@ void Application::mainWindowCloseRequested()
 bool Application::claimFirstInstance()
 {
     const auto settingsFolder = createSettingsFileOptions (getApplicationName()).getDefaultFile().getParentDirectory();
-    instanceHandOff = std::make_unique<InstanceHandOff> (InstanceHandOff::chooseFolder (settingsFolder));
-
-    const auto claim = instanceHandOff->claim ([] (const juce::String& commandLine)
+    const auto commandLine = getCommandLineParameters();
+    const auto asksToQuit = isQuitRequest (commandLine);
+    const auto say = [this] (const juce::String& text)
     {
-        juce::MessageManager::callAsync ([commandLine]
+        std::fputs ((getApplicationName() + " " + text + "\n").toRawUTF8(), stderr);
+        setApplicationReturnValue (1);
+    };
+
+    // Tried again only after the copy that held the claim has ended; one more copy could
+    // take it in between, so a few rounds.
+    for (int round = 0; round < 3; ++round)
+    {
+        instanceHandOff = std::make_unique<InstanceHandOff> (InstanceHandOff::chooseFolders (settingsFolder));
+
+        const auto claim = instanceHandOff->claim ([] (const juce::String& line)
         {
             if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->anotherInstanceStarted (commandLine);
+                app->anotherInstanceStarted (line);
         });
-    });
 
-    // Asked to quit with no other copy running: there is nothing to do.
-    if (claim != InstanceHandOff::Claim::taken)
-        return ! isQuitRequest (getCommandLineParameters());
+        // Asked to quit with no other copy running: there is nothing to do.
+        if (claim != InstanceHandOff::Claim::taken)
+            return ! asksToQuit;
 
-    if (! instanceHandOff->handOver (getCommandLineParameters(), handOverTimeoutMs))
-    {
-        std::fputs ((getApplicationName() + " is already running, but it did not answer.\n").toRawUTF8(), stderr);
-        setApplicationReturnValue (1);
+        const auto handedOver = instanceHandOff->handOver (commandLine, handOverTimeoutMs);
+
+        if (handedOver == InstanceHandOff::HandOver::noAnswer)
+        {
+            say ("is already running, but it did not answer.");
+            return false;
+        }
+
+        if (handedOver == InstanceHandOff::HandOver::heard && ! asksToQuit)
+            return false;
+
+        // The running copy quits (asked by this start or before it): it is waited for, so
+        // that what runs next finds it gone and its settings saved.
+        if (! instanceHandOff->waitForRelease (endTimeoutMs))
+        {
+            say ("was asked to quit, but it is still running.");
+            return false;
+        }
+
+        if (asksToQuit)
+            return false;
     }
 
+    say ("could not start: other copies kept starting and quitting.");
     return false;
 }
 
@@ -268,12 +306,28 @@ void Application::initialise (const juce::String&)
 void Application::shutdown()
 {
     if (properties == nullptr)
+    {
+        // Where the framework handed this start's command line over (Windows), a start
+        // that asked the running copy to quit returns once that copy has ended, as it
+        // does where this program hands over itself: a start right after it then runs.
+        if (instanceHandOff == nullptr && InstanceHandOff::frameworkHandsOver() && isQuitRequest (getCommandLineParameters()))
+            if (! InstanceHandOff ({}).waitForRelease (endTimeoutMs))
+            {
+                std::fputs ((getApplicationName() + " was asked to quit, but it is still running.\n").toRawUTF8(), stderr);
+                setApplicationReturnValue (1);
+            }
+
         return;
+    }
 
     // A logout sends several signals; the first began this quit, the others must not
     // end it half-way through.
     QuitSignalWatcher::ignoreQuitSignalsFromNowOn();
     quitSignalWatcher = nullptr;
+
+    if (instanceHandOff != nullptr)
+        instanceHandOff->stopHearing();
+
     displayLossWatcher = nullptr;
 
     // The window and its content write their settings as they go; the file is written

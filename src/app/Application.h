@@ -47,8 +47,19 @@ public:
     */
     void mainWindowCloseRequested();
 
-    /** How long a later start waits for the first copy to take its hand-over. */
-    static constexpr int handOverTimeoutMs = 1500;
+    /** Every way of asking the program to quit ends here (the icon's Quit, a later start
+        with quitArgument, a quit signal, the session's end): later starts are told this
+        copy is ending, and message boxes that run a loop of their own are closed.
+    */
+    void systemRequestedQuit() override;
+
+    /** How long a later start waits for the first copy to take its hand-over (a stopped
+        or hung copy never does).
+    */
+    static constexpr int handOverTimeoutMs = 5000;
+
+    /** How long a later start waits for a copy that is quitting to end. */
+    static constexpr int endTimeoutMs = 10000;
 
     /** The settings file's options: where it lives and how it is written. */
     static juce::PropertiesFile::Options createSettingsFileOptions (const juce::String& baseName);

@@ -83,6 +83,11 @@ void showHotspotFailureBox (HotspotRefusal refusal, HotspotBackend backend)
 {
     juce::NativeMessageBox::showAsync (createHotspotFailureBoxOptions (refusal, backend), [] (int buttonIndex)
     {
+        // A box closed by a quit request reports whatever the system makes of it: the
+        // user chose nothing, and no page opens as the program ends.
+        if (juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+            return;
+
         hotspotFailureBoxClosed (buttonIndex, [] (const juce::URL& url) { url.launchInDefaultBrowser(); });
     });
 }

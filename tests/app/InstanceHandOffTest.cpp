@@ -4,14 +4,19 @@
 #include "app/InstanceHandOff.h"
 #include "common/Constants.h"
 #include "common/StrictUtf8.h"
+#include "support/MessageThread.h"
 #include "support/WaitFor.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 #if ! JUCE_WINDOWS
  #include <csignal>
+ #include <fcntl.h>
+ #include <sys/file.h>
  #include <sys/socket.h>
+ #include <sys/stat.h>
  #include <sys/un.h>
  #include <sys/wait.h>
  #include <unistd.h>
@@ -30,6 +35,8 @@ namespace
 
         juce::StringArray get() { const juce::ScopedLock sl (lock); return lines; }
     };
+
+    juce::Array<juce::File> in (const juce::File& folder)   { return { folder }; }
 
     sockaddr_un socketAddress (const juce::File& folder)
     {
@@ -51,12 +58,12 @@ namespace
         void expectTheNextStartIsFirstAndHearsALaterOne (const juce::String& line)
         {
             Heard heard;
-            InstanceHandOff next (folder);
+            InstanceHandOff next (in (folder));
             ASSERT_EQ (next.claim (heard.callback()), InstanceHandOff::Claim::first);
 
-            InstanceHandOff later (folder);
+            InstanceHandOff later (in (folder));
             ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
-            EXPECT_TRUE (later.handOver (line, 1000));
+            EXPECT_EQ (later.handOver (line, 5000), InstanceHandOff::HandOver::heard);
             EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get() == juce::StringArray (line); }));
         }
         // Not File::deleteRecursively: the framework takes a socket for a folder.
@@ -66,16 +73,16 @@ namespace
     TEST_F (InstanceHandOffTest, OnlyTheFirstClaimsAndLaterStartsReachIt)
     {
         Heard heard;
-        InstanceHandOff first (folder);
+        InstanceHandOff first (in (folder));
         ASSERT_EQ (first.claim (heard.callback()), InstanceHandOff::Claim::first);
 
         const juce::String lines[] { "", "--hidden", juce::CharPointer_UTF8 ("--name \"Bj\xc3\xb6rk's PC\"") };
 
         for (const auto& line : lines)
         {
-            InstanceHandOff later (folder);
+            InstanceHandOff later (in (folder));
             ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
-            EXPECT_TRUE (later.handOver (line, 1000));
+            EXPECT_EQ (later.handOver (line, 5000), InstanceHandOff::HandOver::heard);
         }
 
         ASSERT_TRUE (testsupport::waitFor ([&] { return heard.get().size() == 3; }));
@@ -85,7 +92,7 @@ namespace
     TEST_F (InstanceHandOffTest, TheClaimEndsWithItsHolder)
     {
         {
-            InstanceHandOff first (folder);
+            InstanceHandOff first (in (folder));
             ASSERT_EQ (first.claim ({}), InstanceHandOff::Claim::first);
         }
 
@@ -108,7 +115,7 @@ namespace
 
         ASSERT_TRUE (testsupport::waitFor ([&]
         {
-            InstanceHandOff probe (folder);
+            InstanceHandOff probe (in (folder));
             return probe.claim ({}) == InstanceHandOff::Claim::taken;
         }));
 
@@ -121,14 +128,14 @@ namespace
     TEST_F (InstanceHandOffTest, AHandOverToNobodyListeningFailsInItsTime)
     {
         // The claim is held by a holder that never listens: its socket's name is gone.
-        InstanceHandOff first (folder);
+        InstanceHandOff first (in (folder));
         ASSERT_EQ (first.claim ({}), InstanceHandOff::Claim::first);
         ASSERT_EQ (::unlink (socketAddress (folder).sun_path), 0);
 
-        InstanceHandOff later (folder);
+        InstanceHandOff later (in (folder));
         ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
         const auto started = juce::Time::getMillisecondCounter();
-        EXPECT_FALSE (later.handOver ("anyone?", 300));
+        EXPECT_EQ (later.handOver ("anyone?", 300), InstanceHandOff::HandOver::noAnswer);
         EXPECT_LT (juce::Time::getMillisecondCounter() - started, 3000u);
     }
 
@@ -137,7 +144,7 @@ namespace
     TEST_F (InstanceHandOffTest, ASilentOrEndlessClientDoesNotStopTheNextOne)
     {
         Heard heard;
-        InstanceHandOff first (folder);
+        InstanceHandOff first (in (folder));
         ASSERT_EQ (first.claim (heard.callback()), InstanceHandOff::Claim::first);
 
         const auto address = socketAddress (folder);
@@ -149,9 +156,9 @@ namespace
         const std::string flood (100000, 'x');
         EXPECT_EQ (::send (endless, flood.data(), flood.size(), MSG_DONTWAIT | MSG_NOSIGNAL), (ssize_t) flood.size());
 
-        InstanceHandOff later (folder);
+        InstanceHandOff later (in (folder));
         ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
-        EXPECT_TRUE (later.handOver ("--after", 3000));
+        EXPECT_EQ (later.handOver ("--after", 5000), InstanceHandOff::HandOver::heard);
 
         ASSERT_TRUE (testsupport::waitFor ([&] { return heard.get().size() == 3; }));
         EXPECT_EQ (heard.get()[0], "");
@@ -166,7 +173,7 @@ namespace
     TEST_F (InstanceHandOffTest, MalformedBytesArriveAsWellFormedText)
     {
         Heard heard;
-        InstanceHandOff first (folder);
+        InstanceHandOff first (in (folder));
         ASSERT_EQ (first.claim (heard.callback()), InstanceHandOff::Claim::first);
 
         const std::vector<std::string> payloads { "\xa0", "\xa0\xa0", "\x89\x89", "A\xa0", "--quit\xc0\xb4", "\xed\xa0\x80x" };
@@ -190,16 +197,169 @@ namespace
             EXPECT_FALSE (juce::StringArray::fromTokens (line, true).contains ("--quit"));
         }
 
-        InstanceHandOff later (folder);
+        InstanceHandOff later (in (folder));
         ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
-        EXPECT_TRUE (later.handOver ("--after", 3000));
+        EXPECT_EQ (later.handOver ("--after", 5000), InstanceHandOff::HandOver::heard);
         EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get().contains ("--after"); }));
+    }
+
+    // A copy that has begun to quit tells later starts so, and they wait for it to end
+    // (its claim released) instead of handing over to it and being dropped.
+    TEST_F (InstanceHandOffTest, ACopyThatIsQuittingSendsLaterStartsToWaitForItsEnd)
+    {
+        Heard heard;
+        auto first = std::make_unique<InstanceHandOff> (in (folder));
+        ASSERT_EQ (first->claim (heard.callback()), InstanceHandOff::Claim::first);
+        testsupport::runOnMessageThread ([&] { first->stopHearing(); });
+
+        InstanceHandOff later (in (folder));
+        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_EQ (later.handOver ("--hidden", 5000), InstanceHandOff::HandOver::ending);
+        EXPECT_FALSE (later.waitForRelease (200));
+        EXPECT_TRUE (heard.get().isEmpty());
+
+        std::thread ending ([&] { juce::Thread::sleep (300); first = nullptr; });
+        EXPECT_TRUE (later.waitForRelease (5000));
+        ending.join();
+
+        expectTheNextStartIsFirstAndHearsALaterOne ("after the end");
+    }
+
+    // A copy that is stopped (Ctrl+Z) or hung never accepts or answers: a later start
+    // gives up in its time, whether its connection was queued or the queue was full.
+    // The holder here is a socket that listens with the shortest queue and never accepts,
+    // its claim held by flock(1).
+    TEST_F (InstanceHandOffTest, AStoppedCopyCostsALaterStartOnlyItsTime)
+    {
+        juce::ChildProcess holder;
+        ASSERT_TRUE (holder.start (juce::StringArray { "flock", "--no-fork", folder.getChildFile (applicationName + ".lock").getFullPathName(),
+                                                       "sleep", "60" }, 0));
+        ASSERT_TRUE (testsupport::waitFor ([&]
+        {
+            InstanceHandOff probe (in (folder));
+            return probe.claim ({}) == InstanceHandOff::Claim::taken;
+        }));
+
+        const auto address = socketAddress (folder);
+        const int stopped = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ (::bind (stopped, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+        ASSERT_EQ (::listen (stopped, 0), 0);
+
+        for (const auto* what : { "queued", "refused by a full queue", "still refused" })
+        {
+            InstanceHandOff later (in (folder));
+            ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+            const auto started = juce::Time::getMillisecondCounter();
+            EXPECT_EQ (later.handOver ("--quit", 500), InstanceHandOff::HandOver::noAnswer) << what;
+            EXPECT_LT (juce::Time::getMillisecondCounter() - started, 3000u) << what;
+        }
+
+        ::close (stopped);
+        holder.kill();
+    }
+
+    // Where the claim cannot be made safely, the next folder holds it, for every copy
+    // alike: a later start with the same folders meets the first there. Nothing is made
+    // where a link at the lock's name points.
+    TEST_F (InstanceHandOffTest, AFolderUnfitForTheClaimIsPassedOver)
+    {
+        struct Case
+        {
+            const char* what;
+            std::function<void (const juce::File& unfit)> make;
+        };
+
+        const auto lockIn = [] (const juce::File& unfit) { return unfit.getChildFile (applicationName + ".lock"); };
+        const auto target = folder.getChildFile ("elsewhere");
+
+        const Case cases[] {
+            { "writable by everyone",       [] (const juce::File& unfit) { ::chmod (unfit.getFullPathName().toRawUTF8(), 0777); } },
+            { "a folder at the lock's name", [&] (const juce::File& unfit) { lockIn (unfit).createDirectory(); } },
+            { "a named pipe at the lock's name", [&] (const juce::File& unfit) { ::mkfifo (lockIn (unfit).getFullPathName().toRawUTF8(), 0600); } },
+            { "a dangling link at the lock's name", [&] (const juce::File& unfit)
+              { ::symlink (target.getFullPathName().toRawUTF8(), lockIn (unfit).getFullPathName().toRawUTF8()); } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            const auto unfit = folder.getChildFile ("unfit");
+            const auto fit = folder.getChildFile ("fit");
+            ASSERT_TRUE (unfit.createDirectory());
+            ::chmod (unfit.getFullPathName().toRawUTF8(), 0700);
+            c.make (unfit);
+
+            Heard heard;
+            InstanceHandOff first ({ unfit, fit });
+            ASSERT_EQ (first.claim (heard.callback()), InstanceHandOff::Claim::first);
+            EXPECT_TRUE (fit.getChildFile (applicationName + ".socket").exists());
+
+            InstanceHandOff later ({ unfit, fit });
+            ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+            EXPECT_EQ (later.handOver ("--hidden", 5000), InstanceHandOff::HandOver::heard);
+            EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get() == juce::StringArray ("--hidden"); }));
+            EXPECT_FALSE (target.exists());
+
+            std::filesystem::remove_all (unfit.getFullPathName().toStdString());
+            std::filesystem::remove_all (fit.getFullPathName().toStdString());
+        }
+    }
+
+    // A process of another user listening at the socket's name is told nothing: the
+    // later start checks whom it speaks to before it says anything. Needs root, to be
+    // that other user.
+    TEST_F (InstanceHandOffTest, ALaterStartSaysNothingToAnotherUser)
+    {
+        if (::getuid() != 0)
+            GTEST_SKIP() << "needs root to listen as another user";
+
+        int told[2];
+        ASSERT_EQ (::pipe (told), 0);
+        const auto address = socketAddress (folder);
+        const auto lockPath = folder.getChildFile (applicationName + ".lock").getFullPathName().toStdString();
+
+        // Only system calls between fork and _exit: the test runner has other threads.
+        const auto stranger = ::fork();
+        ASSERT_GE (stranger, 0);
+
+        if (stranger == 0)
+        {
+            const int lock = ::open (lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+            const int listener = ::socket (AF_UNIX, SOCK_STREAM, 0);
+
+            if (lock < 0 || ::flock (lock, LOCK_EX) != 0 || listener < 0
+                || ::bind (listener, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0
+                || ::setuid (65534) != 0 || ::listen (listener, 8) != 0)
+                ::_exit (1);
+
+            [[maybe_unused]] const auto ready = ::write (told[1], "r", 1);
+            const int client = ::accept (listener, nullptr, nullptr);
+            char bytes[64];
+            const auto got = client >= 0 ? ::read (client, bytes, sizeof (bytes)) : -1;
+            [[maybe_unused]] const auto said = ::write (told[1], got > 0 ? "t" : "n", 1);
+            ::_exit (0);
+        }
+
+        ::close (told[1]);
+        char state = 0;
+        ASSERT_EQ (::read (told[0], &state, 1), 1);
+        ASSERT_EQ (state, 'r');
+
+        InstanceHandOff later (in (folder));
+        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_EQ (later.handOver ("--secret-arguments", 2000), InstanceHandOff::HandOver::noAnswer);
+
+        ASSERT_EQ (::read (told[0], &state, 1), 1);
+        EXPECT_EQ (state, 'n');
+        ::close (told[0]);
+        ::kill (stranger, SIGKILL);
+        ::waitpid (stranger, nullptr, 0);
     }
 
     TEST_F (InstanceHandOffTest, APathTooLongForASocketRunsAlone)
     {
         const auto deep = folder.getChildFile (juce::String::repeatedString ("d", 120));
-        InstanceHandOff only (deep);
+        InstanceHandOff only (in (deep));
         EXPECT_EQ (only.claim ({}), InstanceHandOff::Claim::unavailable);
     }
 }

@@ -2,7 +2,8 @@
 # A second start of the program while one runs: it exits within 2 s with code 0, binding
 # nothing and writing no settings, and the first copy's window comes to the front of a
 # window that covered it. The first keeps its port and writes the settings at its quit,
-# which a start with --quit asks for; with no copy running, --quit starts none.
+# which a start with --quit asks for (it returns once the copy has ended); a start right
+# after a quit runs; with no copy running, --quit starts none.
 #   run-two-instances.sh TESSALINE CLOSE_WINDOW
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh (the program
 # answers LAN searches by broadcast).
@@ -44,12 +45,36 @@ holders=$(ss -Hulnp | grep -o 'pid=[0-9]*' | sort -u | tr '\n' ' ')
 
 wait_until_above "$app_top" "$cover_top" 2 "the first copy's window"
 
-# A start with --quit ends the running copy, which saves as at any quit.
+# A start with --quit ends the running copy, which saves as at any quit, and returns
+# once that copy has ended.
 "$app" --quit >"$work/quit.log" 2>&1 & quitter=$!
-wait_for_exit "$quitter" 2 "the start with --quit"
-wait_for_exit "$app_pid" 5 "--quit"
+wait_for_exit "$quitter" 10 "the start with --quit"
+kill -0 "$app_pid" 2>/dev/null && fail "--quit returned while the copy it asked to quit still ran"
+wait_for_exit "$app_pid" 1 "--quit"
 app_pid=""
 grep -q 'name="portNumber" val="9001"' "$settings" || fail "the first copy did not save its port"
+
+# A start right after a quit, asked by --quit or by SIGTERM, is the copy that runs next:
+# it waits for the one that is ending instead of handing over to it.
+"$app" >"$work/app.log" 2>&1 & app_pid=$!
+[ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the copy started again does not listen on 9001"
+for how in --quit SIGTERM; do
+    old="$app_pid"
+    if [ "$how" = --quit ]; then
+        "$app" --quit >"$work/quit.log" 2>&1 || fail "--quit exited with $?: $(cat "$work/quit.log")"
+    else
+        kill -TERM "$old"
+    fi
+    "$app" >"$work/app.log" 2>&1 & app_pid=$!
+    wait_for_exit "$old" 10 "$how"
+    [ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "after $how the new start does not listen on 9001"
+    sleep 0.5
+    kill -0 "$app_pid" 2>/dev/null || fail "after $how the new start did not keep running"
+    echo "$how, then a start at once: the new copy runs"
+done
+"$app" --quit >/dev/null 2>&1 || fail "the last --quit exited with $?"
+wait_for_exit "$app_pid" 1 "the last --quit"
+app_pid=""
 
 # With no copy running, --quit starts none.
 saved=$(stat -c '%i %y' "$settings")
