@@ -7,12 +7,12 @@
 
 bool ProgramCommandActions::isThisExecutableStartingAtSignIn()
 {
-    return StartAtSignIn::isOn (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+    return StartAtSignIn::isOn (StartAtSignIn::getThisExecutable());
 }
 
 bool ProgramCommandActions::setThisExecutableStartingAtSignIn (bool shouldStart)
 {
-    return StartAtSignIn::setOn (shouldStart, juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+    return StartAtSignIn::setOn (shouldStart, StartAtSignIn::getThisExecutable());
 }
 
 void getProgramCommands (juce::Array<juce::CommandID>& commands)

@@ -15,6 +15,13 @@ namespace StartAtSignIn
     */
     constexpr const char* hiddenArgument = "--hidden";
 
+    /** The running program's own executable as the system knows it. Not the framework's
+        currentExecutableFile, which on Linux joins the working folder and the name the
+        program was started by: started as "tessaline" from a menu or a shell's PATH,
+        that names a file that does not exist.
+    */
+    juce::File getThisExecutable();
+
     /** The menu item's text ("Start with Windows" on Windows). */
     juce::String getMenuText();
 

@@ -1,9 +1,14 @@
 #include "app/StartAtSignIn.h"
 
+#include "app/SettingsFileAccess.h"
 #include "common/Constants.h"
+#include "common/StrictUtf8.h"
 
 namespace
 {
+    /** More than any entry this program writes. */
+    constexpr size_t maxEntrySize = 4096;
+
     juce::File entryFile()
     {
         const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
@@ -46,6 +51,13 @@ namespace
     }
 }
 
+juce::File StartAtSignIn::getThisExecutable()
+{
+    const auto running = juce::File ("/proc/self/exe").getLinkedTarget();
+    return running.getFullPathName() != "/proc/self/exe" ? running
+                                                          : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+
 juce::String StartAtSignIn::getMenuText()
 {
     return "Start at Login";
@@ -54,10 +66,13 @@ juce::String StartAtSignIn::getMenuText()
 bool StartAtSignIn::isOn (const juce::File& executable)
 {
     const auto execLine = execLineFor (executable);
-    const auto file = entryFile();
+    juce::MemoryBlock content;
 
-    return execLine.isNotEmpty() && file.existsAsFile() && file.getSize() < 4096
-        && juce::StringArray::fromLines (file.loadFileAsString()).contains (execLine);
+    // Whatever sits at the entry's name is read only if it is an ordinary file of a
+    // desktop entry's size: a named pipe would block the start, a device never end.
+    return execLine.isNotEmpty()
+        && SettingsFileAccess::readRegularFile (entryFile(), maxEntrySize, content)
+        && juce::StringArray::fromLines (decodeUtf8Safely (static_cast<const char*> (content.getData()), content.getSize())).contains (execLine);
 }
 
 bool StartAtSignIn::setOn (bool shouldBeOn, const juce::File& executable)
@@ -71,5 +86,5 @@ bool StartAtSignIn::setOn (bool shouldBeOn, const juce::File& executable)
 
     return execLine.isNotEmpty()
         && file.getParentDirectory().createDirectory()
-        && file.replaceWithText (entryFor (execLine));
+        && file.replaceWithText (entryFor (execLine), false, false, "\n");
 }

@@ -15,6 +15,12 @@ namespace
     }
 }
 
+juce::File StartAtSignIn::getThisExecutable()
+{
+    // The framework asks the system for the module's file here.
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+
 juce::String StartAtSignIn::getMenuText()
 {
     return "Start with Windows";

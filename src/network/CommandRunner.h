@@ -16,7 +16,14 @@ struct CommandResult
     static constexpr int timedOut = -2;
     /** The exit code reported when the run was ended because its thread was asked to stop. */
     static constexpr int stopped = -3;
+    /** The exit code reported when the program printed more than maxToolOutputBytes and
+        was ended: no answer of a tool this program asks is anywhere near that long.
+    */
+    static constexpr int tooMuchOutput = -4;
 };
+
+/** The most a tool's run may print. */
+constexpr size_t maxToolOutputBytes = 1024 * 1024;
 
 /** How long a system tool may take before it is ended: a question (a state, a name, the
     firewall), and a change that waits for Windows (starting or stopping the hotspot).
@@ -29,9 +36,10 @@ constexpr int toolChangeTimeoutMs = 60000;
     so nothing in an argument is ever interpreted.
 
     The program and everything it starts are ended when the run takes longer than
-    timeoutMs, or when the calling thread (or thread-pool job) is asked to stop; the
-    run then fails with CommandResult::timedOut or CommandResult::stopped. Nothing the
-    program started outlives the run.
+    timeoutMs, when the calling thread (or thread-pool job) is asked to stop, or when it
+    prints more than maxToolOutputBytes; the run then fails with CommandResult::timedOut,
+    CommandResult::stopped or CommandResult::tooMuchOutput. Nothing the program started
+    outlives the run, not even a process that left its process group or session.
 */
 CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs = toolQueryTimeoutMs);
 

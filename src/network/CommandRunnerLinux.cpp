@@ -2,8 +2,11 @@
 
 #include "network/ConsoleOutput.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -61,6 +64,80 @@ namespace
         posix_spawnattr_t attributes;
     };
 
+    /** Every run's children carry a mark of their own in the environment, which all they
+        start inherits: what leaves the run's process group (a daemon that calls setsid)
+        is still found by it at the run's end.
+    */
+    constexpr const char runMarkName[] = "TESSALINE_TOOL_RUN=";
+
+    std::string newRunMark()
+    {
+        static std::atomic<unsigned> runs { 0 };
+        return runMarkName + std::to_string (::getpid()) + "-" + std::to_string (++runs);
+    }
+
+    /** This program's environment with the run's mark in place of any other. */
+    struct Environment
+    {
+        explicit Environment (const std::string& mark)
+        {
+            for (auto** variable = environ; *variable != nullptr; ++variable)
+                if (std::strncmp (*variable, runMarkName, sizeof (runMarkName) - 1) != 0)
+                    strings.emplace_back (*variable);
+
+            strings.push_back (mark);
+
+            for (auto& s : strings)
+                pointers.push_back (s.data());
+
+            pointers.push_back (nullptr);
+        }
+
+        std::vector<std::string> strings;
+        std::vector<char*> pointers;
+    };
+
+    bool environmentHolds (pid_t pid, const std::string& mark)
+    {
+        const auto path = "/proc/" + std::to_string (pid) + "/environ";
+        const int fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+
+        if (fd < 0)
+            return false;   // gone, or another user's
+
+        // The variables as NUL-terminated strings; 1 MB is far more than any tool's.
+        std::string variables (1, '\0');
+        char buffer[8192];
+        ssize_t numRead = 0;
+
+        while (variables.size() < 1024 * 1024 && (numRead = ::read (fd, buffer, sizeof (buffer))) > 0)
+            variables.append (buffer, (size_t) numRead);
+
+        ::close (fd);
+        return variables.find ('\0' + mark + '\0') != std::string::npos;
+    }
+
+    /** Ends every process that carries the run's mark. */
+    void endMarkedProcesses (const std::string& mark)
+    {
+        auto* proc = ::opendir ("/proc");
+
+        if (proc == nullptr)
+            return;
+
+        const auto self = ::getpid();
+
+        while (const auto* entry = ::readdir (proc))
+        {
+            char* end = nullptr;
+            const auto pid = (pid_t) std::strtol (entry->d_name, &end, 10);
+
+            if (pid > 0 && *end == '\0' && pid != self && environmentHolds (pid, mark))
+                ::kill (pid, SIGKILL);
+        }
+
+        ::closedir (proc);
+    }
 }
 
 CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
@@ -84,8 +161,11 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
 
     const Argv argv (arguments);
     const SpawnAttributes spawn;
+    const auto mark = newRunMark();
+    const Environment environment (mark);
     pid_t pid = 0;
-    const auto spawned = posix_spawnp (&pid, argv.pointers[0], &actions, &spawn.attributes, argv.pointers.data(), environ);
+    const auto spawned = posix_spawnp (&pid, argv.pointers[0], &actions, &spawn.attributes, argv.pointers.data(),
+                                       environment.pointers.data());
 
     posix_spawn_file_actions_destroy (&actions);
     ::close (fds[1]);
@@ -109,6 +189,12 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
     {
         if ((endedBy = limit.getReasonToEnd()) != 0)
             break;
+
+        if (bytes.getDataSize() > maxToolOutputBytes)
+        {
+            endedBy = CommandResult::tooMuchOutput;
+            break;
+        }
 
         if (pipeOpen)
         {
@@ -146,6 +232,7 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
     ::close (fds[0]);
     ::killpg (pid, SIGKILL);
     ::waitpid (pid, &status, 0);
+    endMarkedProcesses (mark);
 
     if (endedBy != 0)
         return { {}, endedBy };

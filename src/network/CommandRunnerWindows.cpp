@@ -179,6 +179,12 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
         if ((endedBy = limit.getReasonToEnd()) != 0)
             break;
 
+        if (bytes.getDataSize() > maxToolOutputBytes)
+        {
+            endedBy = CommandResult::tooMuchOutput;
+            break;
+        }
+
         if (pipeOpen && readAvailable (readPipe.h, bytes, pipeOpen))
             continue;
 
@@ -186,7 +192,11 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
         // once more after the exit is seen.
         if (WaitForSingleObject (process.h, pipeOpen ? 20 : 50) == WAIT_OBJECT_0)
         {
-            while (pipeOpen && readAvailable (readPipe.h, bytes, pipeOpen)) {}
+            while (pipeOpen && bytes.getDataSize() <= maxToolOutputBytes && readAvailable (readPipe.h, bytes, pipeOpen)) {}
+
+            if (bytes.getDataSize() > maxToolOutputBytes)
+                endedBy = CommandResult::tooMuchOutput;
+
             break;
         }
     }

@@ -51,7 +51,7 @@ NetworkSnapshot readNetworkSnapshot (HotspotBackend backend)
     if (backend == HotspotBackend::windowsPowerShell)
     {
         const auto on = isMobileHotspotOn (backend);
-        return { on, on ? getMobileHotspotSsid (backend) : getWifiProfileName (backend) };
+        return { on, on ? getMobileHotspotSsid (backend) : getWifiProfileName (backend), {} };
     }
 
     // One listing answers both questions.

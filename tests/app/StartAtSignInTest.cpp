@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -85,6 +91,66 @@ namespace
         ASSERT_TRUE (StartAtSignIn::setOn (false, executable));
         EXPECT_FALSE (config.entry().exists());
         EXPECT_FALSE (StartAtSignIn::isOn (executable));
+    }
+
+    // The entry is written as the desktop-entry format asks, with plain line feeds
+    // (desktop-file-validate refuses carriage returns).
+    TEST (StartAtSignIn, TheEntryHasPlainLineEnds)
+    {
+        ConfigHome config;
+        ASSERT_TRUE (StartAtSignIn::setOn (true, juce::File ("/usr/bin/tessaline")));
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (config.entry().loadFileAsData (bytes));
+        EXPECT_FALSE (bytes.toString().containsChar ('\r'));
+        EXPECT_TRUE (bytes.toString().endsWithChar ('\n'));
+    }
+
+    // Whatever sits at the entry's name, the check answers at once (a named pipe used to
+    // block every start, a link to /dev/zero to crash it), and ticking the item puts a
+    // real entry in its place.
+    TEST (StartAtSignIn, SomethingOddAtTheEntrysNameIsNoEntry)
+    {
+        const juce::File executable ("/usr/bin/tessaline");
+        const struct { const char* what; std::function<void (const juce::File&)> make; } cases[] {
+            { "a named pipe",           [] (const juce::File& at) { ::mkfifo (at.getFullPathName().toRawUTF8(), 0600); } },
+            { "a link to /dev/zero",    [] (const juce::File& at) { ::symlink ("/dev/zero", at.getFullPathName().toRawUTF8()); } },
+            { "a megabyte of the Exec line", [] (const juce::File& at)
+              { at.replaceWithText (juce::String::repeatedString ("Exec=\"/usr/bin/tessaline\" --hidden\n", 30000)); } },
+            { "bytes that are no UTF-8", [] (const juce::File& at)
+              {
+                  const std::string bytes ("\xa0\xa0" "Exec=\"/usr/bin/tessaline\" --hidden\n\xc0");
+                  at.replaceWithData (bytes.data(), bytes.size());
+              } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            ConfigHome config;
+            ASSERT_TRUE (config.entry().getParentDirectory().createDirectory());
+            c.make (config.entry());
+
+            EXPECT_FALSE (StartAtSignIn::isOn (executable));
+            ASSERT_TRUE (StartAtSignIn::setOn (true, executable));
+            EXPECT_TRUE (StartAtSignIn::isOn (executable));
+            EXPECT_TRUE (std::filesystem::is_regular_file (std::filesystem::symlink_status (config.entry().getFullPathName().toStdString())));
+        }
+    }
+
+    // Started by name from another folder, as a menu entry's "Exec=tessaline" or a shell
+    // does, the program still names its own file (it used to name the start's folder
+    // joined with "tessaline", a file that does not exist).
+    TEST (StartAtSignIn, ThisExecutableIsTheRunningFileHoweverItWasStarted)
+    {
+        const auto helper = std::filesystem::canonical (TESSALINE_PRINT_EXECUTABLE);
+        juce::TemporaryFile elsewhere;
+        ASSERT_TRUE (elsewhere.getFile().createDirectory());
+
+        juce::ChildProcess started;
+        ASSERT_TRUE (started.start (juce::StringArray { "bash", "-c", "cd \"$1\" && exec -a tessaline \"$2\"", "bash",
+                                                        elsewhere.getFile().getFullPathName(), juce::String (helper.string()) }));
+        EXPECT_EQ (started.readAllProcessOutput().trim(), juce::String (helper.string()));
+        elsewhere.getFile().deleteRecursively();
     }
 
     // The desktop-entry format's quoting: inside double quotes \ " ` $ take a backslash,

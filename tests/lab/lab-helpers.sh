@@ -205,7 +205,8 @@ network={
 }
 CONF
     ip netns exec "$headset_netns" wpa_supplicant -B -i wlan1 -c "$work/headset.conf" -P "$work/headset.pid" \
-        >/dev/null || fail "the headset's supplicant did not start"
+        >"$work/headset-supplicant.log" 2>&1 \
+        || fail "the headset's supplicant did not start: $(cat "$work/headset-supplicant.log"; ip -n "$headset_netns" link 2>&1; rfkill 2>&1)"
     local end
     end=$(deadline_in "$3")
     while before "$end"; do

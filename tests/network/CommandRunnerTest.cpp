@@ -184,6 +184,43 @@ namespace
         EXPECT_TRUE (processHasEnded (child));
     }
 
+    // What a program started and took out of its process group, into a session of its
+    // own (as a daemon does), is ended with the run too, whether the run finished or
+    // was ended at its time-out.
+    TEST (CommandRunnerEnds, WhatLeftTheRunsProcessGroup)
+    {
+        const struct { const char* what; const char* script; int timeoutMs; int exitCode; } cases[] {
+            { "finished", "setsid sh -c 'echo $$ > \"$0/child\"; exec sleep 1000' \"$0\" < /dev/null > /dev/null 2>&1 & "
+                          "while [ ! -s \"$0/child\" ]; do sleep 0.01; done; exit 0", toolQueryTimeoutMs, 0 },
+            { "timed out", "setsid sh -c 'echo $$ > \"$0/child\"; exec sleep 1000' \"$0\" < /dev/null > /dev/null 2>&1 & "
+                           "sleep 1000", 1000, CommandResult::timedOut },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            testsupport::FakeTools fakes;
+            const auto result = runCommand ({ "sh", "-c", c.script, fakes.folder().getFullPathName() }, c.timeoutMs);
+            EXPECT_EQ (result.exitCode, c.exitCode);
+
+            const auto child = fakes.folder().getChildFile ("child").loadFileAsString().getIntValue();
+            ASSERT_GT (child, 0);
+            EXPECT_TRUE (processHasEnded (child));
+        }
+    }
+
+    // A program that prints without end is ended once it has printed more than any tool's
+    // answer, and the run fails: its output is not collected without bound.
+    TEST (CommandRunnerEnds, AProgramThatPrintsWithoutEnd)
+    {
+        const auto started = juce::Time::getMillisecondCounter();
+        const auto result = runCommand ({ "yes", "a line of output" }, toolQueryTimeoutMs);
+
+        EXPECT_EQ (result.exitCode, CommandResult::tooMuchOutput);
+        EXPECT_TRUE (result.output.isEmpty());
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) toolQueryTimeoutMs);
+    }
+
     // A program that exits at once is read whole, even when it left something running
     // that still holds its output; that is ended too.
     TEST (CommandRunnerEnds, WhatAFinishedProgramLeftRunning)
