@@ -134,9 +134,12 @@ void Application::removeStaleTemporaryFiles (const juce::File& settingsFile)
         if (! fileName.startsWith (name) || ! fileName.endsWith (suffix))
             return false;
 
-        // 1 to 8 hex digits, then maybe a number: after "_" when the hex ends in a digit,
-        // straight after it when it ends in a letter.
-        static const std::regex frameworkPart ("[0-9a-f]{0,7}([0-9](_[0-9]+)?|[a-f][0-9]*)");
+        // The hex of a random 32-bit number, then maybe a number: after "_" when the hex
+        // ends in a digit, straight after it when it ends in a letter. Only 7 or 8 hex
+        // digits are taken for the framework's: a shorter one comes once in 250 saves,
+        // and a user's "<name>_temp1" or "<name>_tempcafe" is far likelier; what is left
+        // is a stray file, never a lost setting.
+        static const std::regex frameworkPart ("[0-9a-f]{6,7}([0-9](_[0-9]+)?|[a-f][0-9]*)");
         const auto middle = fileName.substring (name.length(), fileName.length() - suffix.length());
         return std::regex_match (middle.toStdString(), frameworkPart);
     };

@@ -43,9 +43,11 @@ Application::MainWindow::MainWindow (const juce::String& name,
         centreWithSize (400, 650);
 
     // A stored place from another screen layout (or edited by hand) may lie partly or
-    // wholly off every display today: the window is brought onto the nearest one.
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds()))
-        setBounds (getBounds().constrainedWithin (display->userArea));
+    // wholly off every display today: the window is brought onto the nearest one. A full
+    // screen window fills its display already, and would leave full screen if moved.
+    if (! isFullScreen())
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds()))
+            setBounds (getBounds().constrainedWithin (display->userArea));
 
     if (showNow)
     {

@@ -232,8 +232,17 @@ void MidiDeviceManager::updateXml()
 {
     lastExplicitSettings = std::make_unique<juce::XmlElement> ("DEVICESETUP");
 
+    // Only names the next start reads back are written: the settings file's check counts
+    // the characters of one name that become references, and a system's name past
+    // maxDeviceNameLength could make the whole file one it refuses.
+    const auto add = [this] (const char* tag, const juce::String& name)
+    {
+        if (name.length() <= maxDeviceNameLength)
+            lastExplicitSettings->createNewChildElement (tag)->setAttribute ("name", name);
+    };
+
     for (const auto& input : enabledMidiInputs)
-        lastExplicitSettings->createNewChildElement ("MIDIINPUT")->setAttribute ("name", input->getName());
+        add ("MIDIINPUT", input->getName());
 
     // Remembered inputs that are absent now are written back, so a device that is
     // unplugged for one session is not forgotten.
@@ -246,12 +255,12 @@ void MidiDeviceManager::updateXml()
 
         for (const auto& remembered : midiInsFromXml)
             if (! present.contains (remembered, true))
-                lastExplicitSettings->createNewChildElement ("MIDIINPUT")->setAttribute ("name", remembered);
+                add ("MIDIINPUT", remembered);
     }
 
     // Every output switched on, open or absent now, in the order it was switched on.
     for (const auto& name : rememberedOutputs)
-        lastExplicitSettings->createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", name);
+        add ("MIDIOUTPUT", name);
 }
 
 namespace

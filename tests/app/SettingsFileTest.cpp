@@ -408,6 +408,9 @@ namespace
             { "Tessaline_temp.settings", 10, false },
             { "Tessaline_temp5a3c91e0.settings.bak", 10, false },
             { "Tessaline_temp123456789.settings", 10, false },
+            { "Tessaline_temp5a3c91e.settings", 10, true },              // a number the hex of which has 7 digits
+            { "Tessaline_temp1.settings", 10, false },                   // names of the user's that look like hex
+            { "Tessaline_tempcafe.settings", 10, false },
         };
 
         for (const auto& c : cases)

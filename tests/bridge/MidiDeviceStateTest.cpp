@@ -151,6 +151,26 @@ namespace
         EXPECT_EQ (state, "<DEVICESETUP/>");
     }
 
+    // A system's output whose name is longer than a stored name may be works while the
+    // program runs, but is not written: read back, it would be dropped anyway, and full
+    // of characters written as references it would make the file one that is refused.
+    TEST (MidiDeviceState, ANameLongerThanAStoredOneIsNotWritten)
+    {
+        const auto longName = juce::String::repeatedString ("&", MidiDeviceManager::maxDeviceNameLength + 1);
+        juce::String state;
+        bool open = false;
+        runOnMessageThread ([&]
+        {
+            ManagerFixture f ({ "A", longName });
+            f.manager->setMidiOutputEnabled ("A", true);
+            f.manager->setMidiOutputEnabled (longName, true);
+            open = f.manager->isMidiOutputOpen (longName);
+            state = f.stateText();
+        });
+        EXPECT_TRUE (open);
+        EXPECT_EQ (state, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>");
+    }
+
     TEST (MidiDeviceState, RestoringFromItsOwnElementIsSafe)
     {
         juce::StringArray open;

@@ -4,6 +4,7 @@
 // by a default one at quit).
 
 #include "app/Application.h"
+#include "bridge/MidiDeviceManager.h"
 #include "common/SettingsFileCheck.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,33 @@ namespace
                 if (count <= limit)
                     EXPECT_TRUE (loadable (savedAgain (file))) << count << " x " << name;
             }
+        }
+    }
+
+    // The most MIDI state the program keeps (every remembered input and output, each
+    // name as long as it keeps and made of characters the writer turns into references)
+    // is saved as a file the check accepts: a program's own file is never set aside.
+    TEST (SettingsFileCheck, TheLargestMidiStateTheProgramKeepsIsLoadableOnceSaved)
+    {
+        for (const auto* character : { "\xc3\xa9", "&", "\"", "\x15" })
+        {
+            const auto name = juce::String::repeatedString (juce::CharPointer_UTF8 (character), MidiDeviceManager::maxDeviceNameLength);
+            juce::XmlElement state ("DEVICESETUP");
+
+            for (int i = 0; i < MidiDeviceManager::maxRememberedInputs; ++i)
+                state.createNewChildElement ("MIDIINPUT")->setAttribute ("name", name.substring (0, name.length() - 3) + juce::String (i).paddedLeft ('0', 3));
+
+            for (int i = 0; i < MidiDeviceManager::maxRememberedOutputs; ++i)
+                state.createNewChildElement ("MIDIOUTPUT")->setAttribute ("name", name.substring (0, name.length() - 2) + juce::String (i).paddedLeft ('0', 2));
+
+            juce::TemporaryFile temporary (".settings");
+            {
+                juce::PropertiesFile settings (temporary.getFile(), Application::createSettingsFileOptions ("Tessaline"));
+                settings.setValue ("midiDeviceSettings", &state);
+            }
+
+            const auto file = temporary.getFile().loadFileAsString().toStdString();
+            EXPECT_TRUE (loadable (file)) << character;
         }
     }
 

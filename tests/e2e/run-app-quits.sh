@@ -105,6 +105,24 @@ for stored in "0 0 400 3000" "-3000 -2000 400 650" "5000 300 400 650"; do
     echo "stored window '$stored': opened on the screen at $X,$Y, ${WIDTH}x$HEIGHT"
 done
 
+# Stored full screen, the window opens full screen and is stored so again. With the
+# system's title bar, full screen is the window manager's maximised state.
+start_window_manager
+rm -rf "$HOME/Kalvetrix"; mkdir -p "$HOME/Kalvetrix"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="windowState" val="fs 10 20 400 650"/>\n</PROPERTIES>\n' >"$settings"
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_udp_port "$app_pid" 9001 10 >/dev/null
+window=$(xdotool search --all --pid "$app_pid" --name '^Tessaline$' 2>/dev/null | head -1)
+[ -n "$window" ] || fail "stored full screen: no window"
+for _ in $(seq 100); do xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_VERT && break; sleep 0.05; done
+xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_VERT || fail "stored full screen: opened as $(xprop -id "$window" _NET_WM_STATE)"
+kill -s TERM "$app_pid"
+wait_for_exit "$app_pid" 5 "stored full screen"
+app_pid=""
+grep -q 'name="windowState" val="fs ' "$settings" || fail "stored full screen: saved as $(grep windowState "$settings")"
+echo "stored full screen: opened full screen and saved so again"
+
 # The display goes away: Xlib ends the program, but only after it has saved.
 rm -f "$settings"
 "$app" >"$work/app.log" 2>&1 &
