@@ -57,7 +57,12 @@ notice=$(shown_window_of "$app_pid" '^Tessaline is still running$' 5)
 kill -0 "$app_pid" 2>/dev/null || fail "closing the window ended the program"
 [ -z "$(app_window)" ] || fail "the hidden window still has its native window"
 echo "closed: the window is gone, the program runs and says so"
-xdotool key --window "$notice" Return 2>/dev/null   # the window goes between key down and up
+# Its OK button is clicked. (Closed with a Return sent to it, the window goes between the
+# key's down and up, and afterwards the icon's menu chooses the item the pointer comes to
+# without a click: a fault not yet understood, which would also hide whether a click on
+# Quit works.)
+eval "$(xdotool getwindowgeometry --shell "$notice")"
+xdotool mousemove --window "$notice" $((WIDTH / 2)) $((HEIGHT - 22)) click 1
 wait_for 5 bash -c "! xdotool search --all --pid $app_pid --onlyvisible --name '^Tessaline is still running$' >/dev/null" \
     || fail "the notice did not close"
 
@@ -107,7 +112,10 @@ wait_for 5 menu_window >/dev/null || fail "a right click on the icon showed no m
 menu=$(menu_window)
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 import -window root "$work/menu.png" 2>/dev/null
-xdotool mousemove --window "$menu" $((WIDTH / 2)) $((HEIGHT - 8)) sleep 0.2 click 1
+xdotool mousemove --window "$menu" $((WIDTH / 2)) $((HEIGHT - 8)) sleep 0.2
+# The menu stays until a choice is made.
+now=$(menu_window); [ "$now" = "$menu" ] || fail "the icon's menu closed by itself before Quit was clicked ($menu, now ${now:-none})"
+xdotool click 1
 wait_for_exit "$app_pid" 5 "Quit in the icon's menu"
 app_pid=""
 
