@@ -65,6 +65,10 @@ echo "== Windows executable under Wine, with a slow PowerShell"
 "$root/tests/e2e/run-app-slow-tools-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
     "$build/tests/tessaline_fake_powershell.exe" "$WINEPREFIX"
 
+echo "== Windows executable under Wine: quit requests while the hotspot's warning box opens"
+"$root/tests/e2e/run-app-quit-race-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
+    "$build/tests/tessaline_fake_powershell.exe" "$WINEPREFIX"
+
 echo "== Windows installer under Wine"
 "$root/tests/e2e/run-installer-wine.sh" "$(ls "$build"/Tessaline_artefacts/Release/Tessaline-*-x64-Setup.exe | head -1)" \
     "$build/tests/Tessaline-0.9.0-x64-Setup.exe" "$build/tests/tessaline_fake_netsh.exe" \

@@ -182,6 +182,10 @@ headset_netns=headset
 make_headset() {
     ip netns add "$headset_netns" || fail "could not make the headset's namespace"
     iw phy phy1 set netns name "$headset_netns" || fail "could not move the second radio"
+    local end
+    end=$(deadline_in 20)
+    while ! ip -n "$headset_netns" link show wlan1 >/dev/null 2>&1 && before "$end"; do sleep 0.1; done
+    ip -n "$headset_netns" link show wlan1 >/dev/null 2>&1 || fail "the second radio's wlan1 did not arrive in the headset's namespace"
     ip -n "$headset_netns" link set lo up
     cat > "$work/dhcp-script" <<'SCRIPT'
 #!/bin/sh
