@@ -22,7 +22,7 @@ if [ "$mode" = long ] && [[ "${1:-}" =~ ^[0-9]+$ ]]; then
     shift
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(oscdatagram sessionpackets settingsfile settingsshape porttext tooloutput)
+[ ${#targets[@]} -gt 0 ] || targets=(oscdatagram sessionpackets settingsfile settingsshape porttext tooloutput handofftext)
 
 scripts/install-deps.sh fuzz
 
@@ -39,7 +39,7 @@ failed=0
 
 # Runs for the smoke: the same inputs every time (fixed seed, fixed count, no kept corpus).
 declare -A smoke_runs=([oscdatagram]=150000 [sessionpackets]=400000 [settingsfile]=100000 [settingsshape]=3000
-                      [porttext]=400000 [tooloutput]=200000)
+                      [porttext]=400000 [tooloutput]=200000 [handofftext]=300000)
 
 for target in "${targets[@]}"; do
     log="build-fuzz/fuzz-$target.log"
