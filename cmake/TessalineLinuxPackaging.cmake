@@ -1,6 +1,6 @@
-# The Debian package (CPack DEB): the program as /usr/bin/tessaline, its desktop entry,
-# its icon in the hicolor sizes and its AppStream metainfo, all from the identity in
-# CMakeLists.txt. scripts/package-linux.sh builds it from a Release build.
+# The Debian package (CPack DEB): the program as /usr/bin/tessaline, its man page, its
+# desktop entry, its icon in the hicolor sizes, its AppStream metainfo, its copyright
+# file and changelog, all from the identity in CMakeLists.txt. scripts/package-linux.sh builds it from a Release build.
 
 string(TOLOWER "${PROJECT_NAME}" TESSALINE_LINUX_COMMAND)
 string(TOLOWER "${TESSALINE_MAKER}" tessaline_maker_lower)
@@ -11,8 +11,45 @@ set(packaging "${PROJECT_BINARY_DIR}/packaging")
 configure_file(src/resources/linux/tessaline.desktop.in "${packaging}/${TESSALINE_APP_ID}.desktop" @ONLY)
 configure_file(src/resources/linux/tessaline.metainfo.xml.in "${packaging}/${TESSALINE_APP_ID}.metainfo.xml" @ONLY)
 
+# The release's date, for the changelog and the man page: fixed, so two builds of one
+# version make the same files.
+set(TESSALINE_RELEASE_DATE "2026-12-17")
+string(REGEX MATCH "^([0-9]+)" TESSALINE_COPYRIGHT_YEAR "${TESSALINE_RELEASE_DATE}")
+set(TESSALINE_MAN_DATE "${TESSALINE_RELEASE_DATE}")
+# Debian's changelog wants an RFC 5322 date; 12:00 UTC of the release day.
+execute_process(COMMAND date -u -R -d "${TESSALINE_RELEASE_DATE} 12:00"
+                OUTPUT_VARIABLE TESSALINE_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE)
+configure_file(src/resources/linux/tessaline.1.in "${packaging}/${TESSALINE_LINUX_COMMAND}.1" @ONLY)
+configure_file(src/resources/linux/copyright.in "${packaging}/copyright" @ONLY)
+configure_file(src/resources/linux/changelog.in "${packaging}/changelog" @ONLY)
+
+# Debian keeps man pages and changelogs compressed, without a time stamp in the header.
+set(man_page "${packaging}/${TESSALINE_LINUX_COMMAND}.1.gz")
+set(changelog "${packaging}/changelog.gz")
+add_custom_command(OUTPUT "${man_page}"
+    COMMAND gzip -9nkf "${packaging}/${TESSALINE_LINUX_COMMAND}.1"
+    DEPENDS "${packaging}/${TESSALINE_LINUX_COMMAND}.1" VERBATIM)
+add_custom_command(OUTPUT "${changelog}"
+    COMMAND gzip -9nkf "${packaging}/changelog"
+    DEPENDS "${packaging}/changelog" VERBATIM)
+add_custom_target(Tessaline_LinuxDocs ALL DEPENDS "${man_page}" "${changelog}")
+
+# The program as packaged: stripped as Debian strips (CPack strips only what
+# install(TARGETS) installs), its symbols kept beside it in the build folder,
+# packaging/tessaline.debug, which the stripped program names for debuggers.
+set(stripped "${packaging}/${TESSALINE_LINUX_COMMAND}")
+add_custom_command(OUTPUT "${stripped}"
+    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:Tessaline>" "${stripped}.debug"
+    COMMAND "${CMAKE_STRIP}" --strip-unneeded --remove-section=.comment --remove-section=.note
+            -o "${stripped}" "$<TARGET_FILE:Tessaline>"
+    COMMAND "${CMAKE_OBJCOPY}" "--add-gnu-debuglink=${stripped}.debug" "${stripped}"
+    DEPENDS Tessaline VERBATIM)
+add_custom_target(Tessaline_Stripped ALL DEPENDS "${stripped}")
+
 include(GNUInstallDirs)
-install(PROGRAMS "$<TARGET_FILE:Tessaline>" DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME "${TESSALINE_LINUX_COMMAND}")
+install(PROGRAMS "${stripped}" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${man_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${packaging}/copyright" "${changelog}" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${TESSALINE_LINUX_COMMAND}")
 install(FILES "${packaging}/${TESSALINE_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${packaging}/${TESSALINE_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
@@ -46,7 +83,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSALINE_SUPPORT_PAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What dpkg-shlibdeps cannot see: the framework opens the X11 libraries at run time
+# (dlopen), so the linker never names them. libX11 and libXext for every window,
+# libXcursor for mouse cursors, libXinerama and libXrandr for the displays' layout,
+# libXrender for drawing. Appended to the computed list.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
 # The hotspot switch and the network name use NetworkManager's nmcli.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager")
-set(CPACK_STRIP_FILES ON)
 include(CPack)

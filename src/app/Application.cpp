@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/DesktopLibraries.h"
 #include "app/MainWindow.h"
 #include "app/NativeModalLoops.h"
 #include "app/PreservedFileMode.h"
@@ -270,7 +271,10 @@ void Application::initialise (const juce::String&)
     // and no settings touched.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
-        std::fputs ((getApplicationName() + " needs a graphical desktop: no display could be opened.\n").toRawUTF8(), stderr);
+        const auto missing = DesktopLibraries::findMissing();
+        const auto reason = missing.isNotEmpty() ? " cannot show its window: the system library " + missing + " is missing.\n"
+                                                 : " needs a graphical desktop: no display could be opened.\n";
+        std::fputs ((getApplicationName() + reason).toRawUTF8(), stderr);
         setApplicationReturnValue (1);
         quit();
         return;

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The Debian package's round trip on this machine:
-#   1. apt-get installs it; the program is /usr/bin/tessaline, the package depends on the
-#      libraries it links (computed by dpkg-shlibdeps) and recommends network-manager;
+#   1. lintian has nothing to say about it; apt-get installs it; the program is
+#      /usr/bin/tessaline with its man page, the package depends on the libraries it
+#      links (computed by dpkg-shlibdeps) and on the X11 libraries the framework opens
+#      at run time, and recommends network-manager;
 #   2. its desktop entry passes desktop-file-validate and its AppStream metainfo passes
 #      appstreamcli validate, and the icon is there at each hicolor size;
 #   3. the installed program runs end to end (tests/e2e/run-app.sh, in a network
@@ -34,6 +36,13 @@ version=$(dpkg-deb -f "$deb" Version)
 [ "$package" = tessaline ] || fail "the package is named '$package'"
 [ "$(basename "$deb")" = "tessaline_${version}_amd64.deb" ] || fail "the file is named $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no computed dependencies: '$(dpkg-deb -f "$deb" Depends)'"
+# The libraries the framework opens at run time, which no linker sees.
+for library in libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxrender1; do
+    dpkg-deb -f "$deb" Depends | grep -qw "$library" || fail "$library is not among the dependencies"
+done
+# Debian's own package checker has nothing to say (it prints only errors and warnings).
+report=$(lintian "$deb" 2>/dev/null) || fail "lintian: $report"
+[ -z "$report" ] || fail "lintian: $report"
 dpkg-deb -f "$deb" Recommends | grep -qw 'network-manager' || fail "network-manager is not recommended"
 dpkg -s tessaline >/dev/null 2>&1 && fail "tessaline is installed on this machine already; not touching it"
 
@@ -45,6 +54,8 @@ dpkg -L tessaline >"$work/files"
 [ -x /usr/bin/tessaline ] || fail "no /usr/bin/tessaline"
 
 echo "== lint"
+[ "$(man -w tessaline 2>/dev/null)" = /usr/share/man/man1/tessaline.1.gz ] || fail "man tessaline finds no page"
+man tessaline 2>&1 | grep -q -- '--quit' || fail "the man page does not document --quit"
 desktop=/usr/share/applications/com.kalvetrix.tessaline.desktop
 metainfo=/usr/share/metainfo/com.kalvetrix.tessaline.metainfo.xml
 [ -f "$desktop" ] || fail "no desktop entry"

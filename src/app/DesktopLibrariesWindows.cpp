@@ -1,0 +1,4 @@
+#include "app/DesktopLibraries.h"
+
+// Windows' own window system is always there.
+juce::String DesktopLibraries::findMissing()   { return {}; }
