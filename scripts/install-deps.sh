@@ -30,7 +30,7 @@ if [ "${1:-}" = windows ]; then
 fi
 
 if [ "${1:-}" = package ]; then
-    packages+=(dpkg-dev file desktop-file-utils appstream lintian man-db)
+    packages+=(dpkg-dev file desktop-file-utils appstream lintian man-db debootstrap piuparts)
 fi
 
 if [ "${1:-}" = fuzz ]; then

@@ -26,8 +26,12 @@ scripts/install-deps.sh lab
 
 echo "== Debian package: from that build, installed, run end to end and purged"
 scripts/package-linux.sh build
-tests/e2e/run-deb-package.sh "$(ls build/tessaline_*_amd64.deb | head -1)" \
-    build/tests/tessaline_close_window build/tests/tessaline_discovery_probe build/e2e-package
+deb="$(ls build/tessaline_*_amd64.deb | head -1)"
+tests/e2e/run-deb-package.sh "$deb" build/tests/tessaline_close_window build/tests/tessaline_discovery_probe build/e2e-package
+echo "== Debian package in a clean Debian 12 root, and piuparts"
+debian_root="$(scripts/debian-root.sh build/debian-root)"
+tests/e2e/run-deb-clean-root.sh "$deb" build/tests/tessaline_close_window "$debian_root"
+tests/e2e/run-piuparts.sh "$deb" "$debian_root"
 
 echo "== Windows: cross-compiled, signed with a throwaway certificate, tested under Wine"
 certificate="$PWD/build-win/test-certificate"
