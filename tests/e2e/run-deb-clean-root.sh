@@ -1,7 +1,9 @@
 #!/bin/bash
 # The Debian package in a clean system: a fresh minimal Debian 12 root (debootstrap's
-# minbase variant, scripts/debian-root.sh) gets the package with apt-get and nothing
-# but what it declares (no recommended packages); the installed program then starts
+# minbase variant, scripts/debian-root.sh) gets the previous version (this package
+# repacked as <version>~previous) with apt-get and nothing but what it declares (no
+# recommended packages); the user's settings file and autostart entry are put in place,
+# and the upgrade to this package leaves them as they were; the installed program then starts
 # there under a private X server, shows its window, listens on UDP 9001, and saves its
 # settings when its window is closed; a purge then leaves the user's settings and
 # autostart entry where they are. This proves the dependencies complete: the build
@@ -34,18 +36,35 @@ if [ "${1:-}" != --inside ]; then
     cp "$deb" "$root/tmp/tessaline.deb"
     mount -t proc proc "$root/proc" || fail "could not mount /proc in the root"
 
-    echo "== install into a clean root"
-    { chroot "$root" apt-get update -qq \
-        && DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get install -y -qq --no-install-recommends /tmp/tessaline.deb; } \
-        >"$root/tmp/apt.log" 2>&1 || { tail -30 "$root/tmp/apt.log"; fail "apt-get could not install the package in a clean root"; }
+    # The previous version: this package repacked with a lower version.
+    version=$(dpkg-deb -f "$deb" Version)
+    dpkg-deb -R "$deb" "$root/tmp/previous" || fail "could not unpack $deb"
+    sed -i "s/^Version: .*/Version: ${version}~previous/" "$root/tmp/previous/DEBIAN/control"
+    dpkg-deb -b "$root/tmp/previous" "$root/tmp/previous.deb" >/dev/null || fail "could not make the previous version"
+    apt_install() {
+        DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get install -y -qq --no-install-recommends "$1" \
+            >"$root/tmp/apt.log" 2>&1 || { tail -30 "$root/tmp/apt.log"; fail "apt-get could not install $1 in a clean root"; }
+    }
+
+    echo "== the previous version into a clean root, the user's files, the upgrade"
+    chroot "$root" apt-get update -qq >"$root/tmp/apt.log" 2>&1 || { tail -30 "$root/tmp/apt.log"; fail "apt-get update failed"; }
+    apt_install /tmp/previous.deb
     echo "installed with $(grep -c '^Setting up' "$root/tmp/apt.log") packages set up"
+    mkdir -p "$root/root/Kalvetrix" "$root/root/.config/autostart"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="portNumber" val="9001"/>\n  <VALUE name="connectionSettingsVisible" val="1"/>\n</PROPERTIES>\n' \
+        >"$root/root/Kalvetrix/Tessaline.settings"
+    printf '[Desktop Entry]\nType=Application\nName=Tessaline\nExec="/usr/bin/tessaline" --hidden\n' >"$root/root/.config/autostart/tessaline.desktop"
+    cp "$root/root/Kalvetrix/Tessaline.settings" "$root/root/.config/autostart/tessaline.desktop" "$root/tmp/"
+    apt_install /tmp/tessaline.deb
+    [ "$(chroot "$root" dpkg-query -W -f '${Version}' tessaline)" = "$version" ] || fail "the upgrade did not install $version"
+    cmp -s "$root/tmp/Tessaline.settings" "$root/root/Kalvetrix/Tessaline.settings" || fail "the upgrade changed the user's settings"
+    cmp -s "$root/tmp/tessaline.desktop" "$root/root/.config/autostart/tessaline.desktop" || fail "the upgrade changed the autostart entry"
+    echo "upgraded to $version; the user's settings and autostart entry unchanged"
 
     echo "== the installed program in the clean root"
     "$here/../netns/run-in-netns.sh" "$0" --inside "$root" "$closer" || exit 1
 
     echo "== purged, the user's files stay"
-    mkdir -p "$root/root/.config/autostart"
-    printf '[Desktop Entry]\nType=Application\nName=Tessaline\nExec=tessaline --hidden\n' >"$root/root/.config/autostart/tessaline.desktop"
     DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get purge -y -qq tessaline >"$root/tmp/purge.log" 2>&1 \
         || { cat "$root/tmp/purge.log"; fail "apt-get could not purge the package"; }
     [ ! -e "$root/usr/bin/tessaline" ] || fail "the program is still there after the purge"
@@ -69,6 +88,8 @@ window=$(shown_window_of "$app_pid" '^Tessaline$' 20)
 echo "window shown"
 close_and_wait "$app_pid" "$closer" 10
 app_pid=""
-grep -q 'name="portNumber" val="9001"' "$root/root/Kalvetrix/Tessaline.settings" 2>/dev/null \
+grep -q 'name="windowState"' "$root/root/Kalvetrix/Tessaline.settings" 2>/dev/null \
     || fail "no settings saved in the clean root"
+grep -q 'name="connectionSettingsVisible" val="1"' "$root/root/Kalvetrix/Tessaline.settings" \
+    || fail "the program did not keep the user's stored setting"
 echo "1 passed, 0 failed"
