@@ -589,6 +589,47 @@ void runAll()
         }
     }
 
+    // The receiving thread's CPU per message from 20,000 to 120,000 msg/s, against
+    // liblo's and the floor's: the median of three rounds taken in turn.
+    std::printf ("receiving thread's cpu per message (ns), median of 3 one-second rounds:\n%-10s", "msg/s");
+    const std::vector<Candidate*> cpuCandidates { &floor, &liblo, &ours };
+    const int cpuRates[] { 20000, 40000, 60000, 80000, 100000, 120000 };
+
+    for (const auto rate : cpuRates)
+        std::printf ("%9d", rate);
+
+    std::map<Candidate*, std::map<int, double>> cpuAtRate;
+
+    for (const auto rate : cpuRates)
+    {
+        std::map<Candidate*, std::vector<double>> perRound;
+
+        for (int round = 0; round < 3; ++round)
+            for (size_t i = 0; i < cpuCandidates.size(); ++i)
+            {
+                auto* c = cpuCandidates[(i + (size_t) round) % cpuCandidates.size()];
+                perRound[c].push_back (measure (*c, rate, 1.0).cpuNsPerMessage);
+            }
+
+        for (auto* c : cpuCandidates)
+            cpuAtRate[c][rate] = median (perRound[c]);
+    }
+
+    for (auto* c : cpuCandidates)
+    {
+        std::printf ("\n%-10s", c->name());
+
+        for (const auto rate : cpuRates)
+            std::printf ("%9.0f", cpuAtRate[c][rate]);
+    }
+
+    std::printf ("\n%-10s", "ours/liblo");
+
+    for (const auto rate : cpuRates)
+        std::printf ("%9.2f", cpuAtRate[&liblo][rate] > 0 ? cpuAtRate[&ours][rate] / cpuAtRate[&liblo][rate] : 0.0);
+
+    std::printf ("\n");
+
     // The highest rate at which every message arrives, socket included, stepping up
     // all candidates together.
     std::map<Candidate*, int> lossFree;

@@ -1,6 +1,7 @@
 #include "bridge/DatagramReading.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/socket.h>
 
 int DatagramReading::prepare (int socketHandle)
@@ -8,14 +9,23 @@ int DatagramReading::prepare (int socketHandle)
     const int wanted = wantedReceiveBufferBytes;
     setsockopt (socketHandle, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof (wanted));
 
+    // receive() waits in the read itself.
+    const auto flags = ::fcntl (socketHandle, F_GETFL);
+
+    if (flags != -1 && (flags & O_NONBLOCK) != 0)
+        ::fcntl (socketHandle, F_SETFL, flags & ~O_NONBLOCK);
+
     int granted = 0;
     socklen_t length = sizeof (granted);
     return getsockopt (socketHandle, SOL_SOCKET, SO_RCVBUF, &granted, &length) == 0 ? granted : -1;
 }
 
-DatagramReading::Outcome DatagramReading::receive (int socketHandle, SocketWaiter& waiter, char* buffer, int maxBytes, int& bytesReceived)
+DatagramReading::Outcome DatagramReading::receive (int socketHandle, SocketWaiter&, char* buffer, int maxBytes, int& bytesReceived)
 {
-    const auto result = ::recv (socketHandle, buffer, (size_t) maxBytes, MSG_DONTWAIT);
+    // One system call a datagram: a read that waits when none is queued, where a read
+    // that never blocks needs a wait and a second read for each datagram that finds the
+    // queue empty.
+    const auto result = ::recv (socketHandle, buffer, (size_t) maxBytes, 0);
 
     if (result >= 0)
     {
@@ -25,13 +35,15 @@ DatagramReading::Outcome DatagramReading::receive (int socketHandle, SocketWaite
 
     bytesReceived = 0;
 
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
-        return waiter.waitForReadable (socketHandle) == SocketWaiter::Result::failed ? Outcome::closed
-                                                                                    : Outcome::nothingYet;
-
     // ECONNREFUSED: an ICMP error about something sent earlier from this socket.
     if (errno == EINTR || errno == ECONNREFUSED)
         return Outcome::nothingYet;
 
     return Outcome::closed;
+}
+
+void DatagramReading::interrupt (int socketHandle, SocketWaiter&)
+{
+    // A read under way returns at once, and so does every later one.
+    ::shutdown (socketHandle, SHUT_RD);
 }

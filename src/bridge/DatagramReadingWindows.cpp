@@ -48,3 +48,8 @@ DatagramReading::Outcome DatagramReading::receive (int socketHandle, SocketWaite
 
     return Outcome::closed;
 }
+
+void DatagramReading::interrupt (int, SocketWaiter& waiter)
+{
+    waiter.wake();
+}

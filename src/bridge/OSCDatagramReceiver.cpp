@@ -39,9 +39,27 @@ bool OSCDatagramReceiver::connectToSocket (juce::DatagramSocket& socketToUse)
     return startThread();
 }
 
+OSCDatagramReceiver::InterruptOnStop::InterruptOnStop (OSCDatagramReceiver& receiverToFollow)
+    : receiver (receiverToFollow)
+{
+    static_cast<juce::Thread&> (receiver).addListener (this);
+}
+
+OSCDatagramReceiver::InterruptOnStop::~InterruptOnStop()
+{
+    static_cast<juce::Thread&> (receiver).removeListener (this);
+}
+
+void OSCDatagramReceiver::InterruptOnStop::exitSignalSent()
+{
+    // Called by the thread that asks to stop, which also sets and clears the socket.
+    if (receiver.socket != nullptr)
+        DatagramReading::interrupt (receiver.socket->getRawSocketHandle(), receiver.waiter);
+}
+
 void OSCDatagramReceiver::disconnect()
 {
-    // The request to stop wakes the thread's wait (wakeOnStop).
+    // The request to stop ends the thread's read (interruptOnStop).
     stopThread (4000);
     socket = nullptr;
 }

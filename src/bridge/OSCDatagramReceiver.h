@@ -74,9 +74,24 @@ public:
 private:
     void run() override;
 
+    /** Ends the thread's read whenever the thread is asked to stop. */
+    class InterruptOnStop : private juce::Thread::Listener
+    {
+    public:
+        explicit InterruptOnStop (OSCDatagramReceiver& receiverToFollow);
+        ~InterruptOnStop() override;
+
+    private:
+        void exitSignalSent() override;
+
+        OSCDatagramReceiver& receiver;
+
+        JUCE_DECLARE_NON_COPYABLE (InterruptOnStop)
+    };
+
     juce::DatagramSocket* socket = nullptr;
     SocketWaiter waiter;
-    SocketWaiter::WakeOnExitSignal wakeOnStop { *this, waiter };
+    InterruptOnStop interruptOnStop { *this };
     int receiveBufferBytes = -1;
     juce::Array<RealtimeListener*> realtimeListeners;
     juce::Array<MessageLoopListener*> messageLoopListeners;
