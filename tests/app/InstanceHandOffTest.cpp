@@ -66,6 +66,20 @@ namespace
             EXPECT_EQ (later.handOver (line, 5000), InstanceHandOff::HandOver::heard);
             EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get() == juce::StringArray (line); }));
         }
+        /** A holder of the claim that is no copy of the program: flock(1) on the lock
+            file, until it is killed. Returns once a probe finds the claim taken.
+        */
+        void holdTheClaimWithFlock (juce::ChildProcess& holder)
+        {
+            ASSERT_TRUE (holder.start (juce::StringArray { "flock", "--no-fork", folder.getChildFile (applicationName + ".lock").getFullPathName(),
+                                                           "sleep", "60" }, 0));
+            ASSERT_TRUE (testsupport::waitFor ([&]
+            {
+                InstanceHandOff probe (in (folder));
+                return probe.claim ({}) == InstanceHandOff::Claim::taken;
+            }));
+        }
+
         // Not File::deleteRecursively: the framework takes a socket for a folder.
         void TearDown() override { std::filesystem::remove_all (folder.getFullPathName().toStdString()); }
     };
@@ -110,14 +124,7 @@ namespace
         ::close (left);
 
         juce::ChildProcess holder;
-        ASSERT_TRUE (holder.start (juce::StringArray { "flock", "--no-fork", folder.getChildFile (applicationName + ".lock").getFullPathName(),
-                                                       "sleep", "60" }, 0));
-
-        ASSERT_TRUE (testsupport::waitFor ([&]
-        {
-            InstanceHandOff probe (in (folder));
-            return probe.claim ({}) == InstanceHandOff::Claim::taken;
-        }));
+        holdTheClaimWithFlock (holder);
 
         holder.kill();
         holder.waitForProcessToFinish (5000);
@@ -232,13 +239,7 @@ namespace
     TEST_F (InstanceHandOffTest, AStoppedCopyCostsALaterStartOnlyItsTime)
     {
         juce::ChildProcess holder;
-        ASSERT_TRUE (holder.start (juce::StringArray { "flock", "--no-fork", folder.getChildFile (applicationName + ".lock").getFullPathName(),
-                                                       "sleep", "60" }, 0));
-        ASSERT_TRUE (testsupport::waitFor ([&]
-        {
-            InstanceHandOff probe (in (folder));
-            return probe.claim ({}) == InstanceHandOff::Claim::taken;
-        }));
+        holdTheClaimWithFlock (holder);
 
         const auto address = socketAddress (folder);
         const int stopped = ::socket (AF_UNIX, SOCK_STREAM, 0);

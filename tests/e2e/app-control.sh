@@ -82,6 +82,22 @@ wait_for_udp_port() {
     fail "the program did not listen on UDP $port within $seconds s"
 }
 
+# wine_window_of PID STARTED_NS LIMIT_MS WHAT: prints the shown window titled Tessaline
+# once there is one; fails if PID (the program started under Wine) exits first or
+# LIMIT_MS pass from STARTED_NS (a date +%s%N). Under Wine the window's process is not
+# PID, so it is found by its title alone.
+wine_window_of() {
+    local pid="$1" started="$2" limit="$3" what="$4" window=""
+    while [ -z "$window" ]; do
+        # Called in a command substitution: what fail says goes to the error stream.
+        [ $(( ($(date +%s%N) - started) / 1000000 )) -le "$limit" ] || fail "${what}no window within $((limit / 1000)) s" >&2
+        kill -0 "$pid" 2>/dev/null || fail "${what}the program exited during start-up" >&2
+        window=$(xdotool search --onlyvisible --name '^Tessaline$' 2>/dev/null | head -1)
+        [ -n "$window" ] || sleep 0.02
+    done
+    echo "$window"
+}
+
 # close_and_wait PID CLOSE_WINDOW SECONDS: asks the window titled Tessaline to close, as
 # a window manager does (WM_DELETE_WINDOW), and fails unless PID then exits with 0
 # within SECONDS. Prints how long it took. The window is the one PID owns, waited for up

@@ -46,13 +46,7 @@ for round in $(seq "$rounds"); do
     app_pid=$!
 
     started=$(date +%s%N)
-    window=""
-    while [ -z "$window" ]; do
-        [ "$(ms_since "$started")" -le 20000 ] || fail "round $round: no window within 20 s"
-        kill -0 "$app_pid" 2>/dev/null || fail "round $round: the program exited during start-up"
-        window=$(xdotool search --onlyvisible --name '^Tessaline$' 2>/dev/null | head -1)
-        sleep 0.05
-    done
+    window=$(wine_window_of "$app_pid" "$started" 20000 "round $round: ") || exit 1
 
     # The switch takes a click once the state and the network's name are read.
     clicked=""

@@ -43,13 +43,7 @@ started=$(date +%s%N)
 (cd "$tools" && exec wine "$exe") >"$work/app.log" 2>&1 &
 app_pid=$!
 
-window=""
-while [ -z "$window" ]; do
-    [ "$(ms_since "$started")" -le 15000 ] || fail "no window within 15 s"
-    kill -0 "$app_pid" 2>/dev/null || fail "the program exited during start-up"
-    window=$(xdotool search --onlyvisible --name '^Tessaline$' 2>/dev/null | head -1)
-    sleep 0.02
-done
+window=$(wine_window_of "$app_pid" "$started" 15000 "") || exit 1
 shown_ms=$(ms_since "$started")
 while ! ss -Huln "sport = :9001" | grep -q ":9001"; do
     [ "$(ms_since "$started")" -le 15000 ] || fail "not listening on UDP 9001 within 15 s"
