@@ -290,13 +290,13 @@ click_at() {
 }
 
 # click_box WINDOW X Y ticked|unticked: clicks the tick box at X,Y and returns once it
-# shows the state asked for; a click that changed nothing within 10 s is made once more.
+# shows the state asked for; a click that changed nothing within 30 s (the guest is slow under emulation, slower still on a busy host) is made once more.
 click_box() {
     local attempt
     for attempt in 1 2; do
         click_at "$1" "$2" "$3"
-        wait_for_box "$1" "$2" "$3" "$4" 10 && return 0
-        echo "the box at $2,$3 is not $4 10 s after click $attempt"
+        wait_for_box "$1" "$2" "$3" "$4" 30 && return 0
+        echo "the box at $2,$3 is not $4 30 s after click $attempt"
     done
     return 1
 }
