@@ -290,7 +290,8 @@ click_at() {
 }
 
 # click_box WINDOW X Y ticked|unticked: clicks the tick box at X,Y and returns once it
-# shows the state asked for; a click that changed nothing within 30 s (the guest is slow under emulation, slower still on a busy host) is made once more.
+# shows the state asked for; a click that changed nothing within 30 s is made once more
+# (the guest is slow under emulation, and slower still on a busy host).
 click_box() {
     local attempt
     for attempt in 1 2; do
