@@ -2,7 +2,8 @@
 # A second start of the program while one runs: it exits within 2 s with code 0, binding
 # nothing and writing no settings, and the first copy's window comes to the front of a
 # window that covered it. The first keeps its port and writes the settings at its quit,
-# which a start with --quit asks for (it returns once the copy has ended); a start right
+# which a start with --quit asks for (it returns once the copy has saved, freed its ports
+# and let go of its claim, and the copy then ends); a start right
 # after a quit runs; with no copy running, --quit starts none.
 #   run-two-instances.sh TESSALINE CLOSE_WINDOW
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh (the program
@@ -46,13 +47,14 @@ holders=$(ss -Hulnp | grep -o 'pid=[0-9]*' | sort -u | tr '\n' ' ')
 wait_until_above "$app_top" "$cover_top" 2 "the first copy's window"
 
 # A start with --quit ends the running copy, which saves as at any quit, and returns
-# once that copy has ended.
+# once that copy has let go of its claim, its last act: its settings are saved and its
+# ports free by then, and the process ends right after.
 "$app" --quit >"$work/quit.log" 2>&1 & quitter=$!
 wait_for_exit "$quitter" 10 "the start with --quit"
-kill -0 "$app_pid" 2>/dev/null && fail "--quit returned while the copy it asked to quit still ran"
-wait_for_exit "$app_pid" 1 "--quit"
+grep -q 'name="portNumber" val="9001"' "$settings" || fail "--quit returned before the first copy saved its port"
+[ -z "$(ss -Hulnp | grep "pid=$app_pid,")" ] || fail "--quit returned while the first copy still held its ports"
+wait_for_exit "$app_pid" 5 "--quit"
 app_pid=""
-grep -q 'name="portNumber" val="9001"' "$settings" || fail "the first copy did not save its port"
 
 # A start right after a quit, asked by --quit or by SIGTERM, is the copy that runs next:
 # it waits for the one that is ending instead of handing over to it.
