@@ -42,6 +42,11 @@ public:
     */
     static juce::Array<juce::File> chooseFolders (const juce::File& fallback);
 
+    /** A later start's bytes as the running copy reads them: strictly decoded UTF-8,
+        every malformed byte and every zero byte (no command line holds one) made U+FFFD.
+    */
+    static juce::String decodeCommandLine (const char* data, size_t size);
+
     explicit InstanceHandOff (juce::Array<juce::File> candidateFolders);
     ~InstanceHandOff();
 

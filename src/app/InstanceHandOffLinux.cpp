@@ -1,7 +1,6 @@
 #include "app/InstanceHandOff.h"
 
 #include "common/Constants.h"
-#include "common/StrictUtf8.h"
 
 #include <juce_events/juce_events.h>
 
@@ -358,9 +357,7 @@ private:
             text.append (buffer, (size_t) got);
         }
 
-        // Any client of this user may connect and send any bytes; the framework's String
-        // trusts its UTF-8 and is corrupted by malformed text, so it is decoded strictly.
-        const auto answer = deliver (decodeUtf8Safely (text.data(), text.size())) ? answerHeard : answerEnding;
+        const auto answer = deliver (decodeCommandLine (text.data(), text.size())) ? answerHeard : answerEnding;
         [[maybe_unused]] const auto sent = ::send (fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 

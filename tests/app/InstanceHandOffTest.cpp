@@ -183,7 +183,8 @@ namespace
         InstanceHandOff first (in (folder));
         ASSERT_EQ (first.claim (heard.callback()), InstanceHandOff::Claim::first);
 
-        const std::vector<std::string> payloads { "\xa0", "\xa0\xa0", "\x89\x89", "A\xa0", "--quit\xc0\xb4", "\xed\xa0\x80x" };
+        const std::vector<std::string> payloads { "\xa0", "\xa0\xa0", "\x89\x89", "A\xa0", "--quit\xc0\xb4", "\xed\xa0\x80x",
+                                                  std::string ("--qu\0it", 7) };
 
         for (const auto& payload : payloads)
         {

@@ -3,6 +3,7 @@
 // bytes).
 
 #include "app/Application.h"
+#include "app/InstanceHandOff.h"
 #include "app/StartAtSignIn.h"
 
 #include "common/StrictUtf8.h"
@@ -13,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const std::string_view bytes (reinterpret_cast<const char*> (data), size);
-    const auto line = decodeUtf8Safely (bytes.data(), bytes.size());
+    const auto line = InstanceHandOff::decodeCommandLine (bytes.data(), bytes.size());
     const auto text = line.toStdString();
 
     if (! isStrictUtf8 (text.data(), text.size()))
