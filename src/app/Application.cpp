@@ -204,17 +204,17 @@ void Application::mainWindowCloseRequested()
     }
 }
 
+void Application::reportFailure (const juce::String& text)
+{
+    std::fputs ((getApplicationName() + " " + text + "\n").toRawUTF8(), stderr);
+    setApplicationReturnValue (1);
+}
+
 bool Application::claimFirstInstance()
 {
     const auto settingsFolder = createSettingsFileOptions (getApplicationName()).getDefaultFile().getParentDirectory();
     const auto commandLine = getCommandLineParameters();
     const auto asksToQuit = isQuitRequest (commandLine);
-    const auto say = [this] (const juce::String& text)
-    {
-        std::fputs ((getApplicationName() + " " + text + "\n").toRawUTF8(), stderr);
-        setApplicationReturnValue (1);
-    };
-
     // Tried again only after the copy that held the claim has ended; one more copy could
     // take it in between, so a few rounds.
     for (int round = 0; round < 3; ++round)
@@ -235,7 +235,7 @@ bool Application::claimFirstInstance()
 
         if (handedOver == InstanceHandOff::HandOver::noAnswer)
         {
-            say ("is already running, but it did not answer.");
+            reportFailure ("is already running, but it did not answer.");
             return false;
         }
 
@@ -246,7 +246,7 @@ bool Application::claimFirstInstance()
         // that what runs next finds it gone and its settings saved.
         if (! instanceHandOff->waitForRelease (endTimeoutMs))
         {
-            say ("was asked to quit, but it is still running.");
+            reportFailure (stillRunningAfterQuit);
             return false;
         }
 
@@ -254,7 +254,7 @@ bool Application::claimFirstInstance()
             return false;
     }
 
-    say ("could not start: other copies kept starting and quitting.");
+    reportFailure ("could not start: other copies kept starting and quitting.");
     return false;
 }
 
@@ -272,10 +272,8 @@ void Application::initialise (const juce::String&)
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
         const auto missing = DesktopLibraries::findMissing();
-        const auto reason = missing.isNotEmpty() ? " cannot show its window: the system library " + missing + " is missing.\n"
-                                                 : " needs a graphical desktop: no display could be opened.\n";
-        std::fputs ((getApplicationName() + reason).toRawUTF8(), stderr);
-        setApplicationReturnValue (1);
+        reportFailure (missing.isNotEmpty() ? "cannot show its window: the system library " + missing + " is missing."
+                                            : "needs a graphical desktop: no display could be opened.");
         quit();
         return;
     }
@@ -319,10 +317,7 @@ void Application::shutdown()
         // does where this program hands over itself: a start right after it then runs.
         if (instanceHandOff == nullptr && InstanceHandOff::frameworkHandsOver() && isQuitRequest (getCommandLineParameters()))
             if (! InstanceHandOff ({}).waitForRelease (endTimeoutMs))
-            {
-                std::fputs ((getApplicationName() + " was asked to quit, but it is still running.\n").toRawUTF8(), stderr);
-                setApplicationReturnValue (1);
-            }
+                reportFailure (stillRunningAfterQuit);
 
         return;
     }

@@ -117,6 +117,13 @@ private:
     /** False when another copy runs: this one handed over (or could not) and is quitting. */
     bool claimFirstInstance();
 
+    /** Says why this start ends without running (on the error stream, after the
+        program's name) and makes its exit status 1.
+    */
+    void reportFailure (const juce::String& text);
+
+    static constexpr const char* stillRunningAfterQuit = "was asked to quit, but it is still running.";
+
     std::unique_ptr<InstanceHandOff> instanceHandOff;
     std::unique_ptr<WineRepaintPump> wineRepaintPump;
     std::unique_ptr<QuitSignalWatcher> quitSignalWatcher;
