@@ -93,6 +93,11 @@ namespace
         return ::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
     }
 
+    juce::uint32 deadlineAfter (int timeoutMs)
+    {
+        return juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    }
+
     int millisecondsLeft (juce::uint32 deadline)
     {
         const auto now = juce::Time::getMillisecondCounter();
@@ -164,7 +169,7 @@ struct InstanceHandOff::Pimpl : private juce::Thread
 
     HandOver handOver (const juce::String& commandLine, int timeoutMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+        const auto deadline = deadlineAfter (timeoutMs);
 
         for (;;)
         {
@@ -195,7 +200,7 @@ struct InstanceHandOff::Pimpl : private juce::Thread
 
     bool waitForRelease (int timeoutMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+        const auto deadline = deadlineAfter (timeoutMs);
 
         for (;;)
         {
@@ -345,7 +350,7 @@ private:
 
         std::string text;
         char buffer[512];
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) readTimeoutMs;
+        const auto deadline = deadlineAfter (readTimeoutMs);
 
         while (text.size() < maxMessageSize && waitUntilReady (fd, POLLIN, deadline))
         {

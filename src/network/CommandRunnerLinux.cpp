@@ -18,14 +18,14 @@ extern char** environ;
 
 namespace
 {
-    /** argv for posix_spawnp, kept alive with the strings it points into. */
-    struct Argv
+    /** A null-terminated array of C strings for posix_spawnp (its argv or its
+        environment), kept alive with the strings it points into.
+    */
+    struct CStringArray
     {
-        explicit Argv (const juce::StringArray& arguments)
+        explicit CStringArray (std::vector<std::string> stringsToUse)
+            : strings (std::move (stringsToUse))
         {
-            for (const auto& argument : arguments)
-                strings.push_back (argument.toStdString());
-
             for (auto& s : strings)
                 pointers.push_back (s.data());
 
@@ -35,6 +35,16 @@ namespace
         std::vector<std::string> strings;
         std::vector<char*> pointers;
     };
+
+    std::vector<std::string> toStdStrings (const juce::StringArray& arguments)
+    {
+        std::vector<std::string> strings;
+
+        for (const auto& argument : arguments)
+            strings.push_back (argument.toStdString());
+
+        return strings;
+    }
 
     /** Spawn attributes for a child that leads a process group of its own (so it can be
         ended with everything it started) and starts with the default signal handling,
@@ -76,26 +86,20 @@ namespace
         return runMarkName + std::to_string (::getpid()) + "-" + std::to_string (++runs);
     }
 
-    /** This program's environment with the run's mark in place of any other. */
-    struct Environment
+    /** This program's environment with the run's mark in place of any other, byte for
+        byte (a variable need not be UTF-8).
+    */
+    std::vector<std::string> environmentWith (const std::string& mark)
     {
-        explicit Environment (const std::string& mark)
-        {
-            for (auto** variable = environ; *variable != nullptr; ++variable)
-                if (std::strncmp (*variable, runMarkName, sizeof (runMarkName) - 1) != 0)
-                    strings.emplace_back (*variable);
+        std::vector<std::string> variables;
 
-            strings.push_back (mark);
+        for (auto** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp (*variable, runMarkName, sizeof (runMarkName) - 1) != 0)
+                variables.emplace_back (*variable);
 
-            for (auto& s : strings)
-                pointers.push_back (s.data());
-
-            pointers.push_back (nullptr);
-        }
-
-        std::vector<std::string> strings;
-        std::vector<char*> pointers;
-    };
+        variables.push_back (mark);
+        return variables;
+    }
 
     bool environmentHolds (pid_t pid, const std::string& mark)
     {
@@ -159,10 +163,10 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
     // discovery socket would hold the port after the program has let go of it.
     posix_spawn_file_actions_addclosefrom_np (&actions, 3);
 
-    const Argv argv (arguments);
+    const CStringArray argv (toStdStrings (arguments));
     const SpawnAttributes spawn;
     const auto mark = newRunMark();
-    const Environment environment (mark);
+    const CStringArray environment (environmentWith (mark));
     pid_t pid = 0;
     const auto spawned = posix_spawnp (&pid, argv.pointers[0], &actions, &spawn.attributes, argv.pointers.data(),
                                        environment.pointers.data());
@@ -248,7 +252,7 @@ bool launchCommand (const juce::StringArray& arguments)
     if (arguments.isEmpty())
         return false;
 
-    const Argv argv (arguments);
+    const CStringArray argv (toStdStrings (arguments));
     const SpawnAttributes spawn;
     pid_t pid = 0;
 

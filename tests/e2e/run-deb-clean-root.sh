@@ -36,11 +36,8 @@ if [ "${1:-}" != --inside ]; then
     cp "$deb" "$root/tmp/tessaline.deb"
     mount -t proc proc "$root/proc" || fail "could not mount /proc in the root"
 
-    # The previous version: this package repacked with a lower version.
     version=$(dpkg-deb -f "$deb" Version)
-    dpkg-deb -R "$deb" "$root/tmp/previous" || fail "could not unpack $deb"
-    sed -i "s/^Version: .*/Version: ${version}~previous/" "$root/tmp/previous/DEBIAN/control"
-    dpkg-deb -b "$root/tmp/previous" "$root/tmp/previous.deb" >/dev/null || fail "could not make the previous version"
+    "$here/make-previous-version.sh" "$deb" "$root/tmp/previous.deb" || fail "could not make the previous version"
     apt_install() {
         DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get install -y -qq --no-install-recommends "$1" \
             >"$root/tmp/apt.log" 2>&1 || { tail -30 "$root/tmp/apt.log"; fail "apt-get could not install $1 in a clean root"; }

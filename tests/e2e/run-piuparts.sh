@@ -23,14 +23,12 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 repo="$work/repo"
 mkdir -p "$repo"
-if [ -n "$previous" ]; then
-    cp "$previous" "$repo/"
-else
-    dpkg-deb -R "$deb" "$work/unpacked"
-    version=$(dpkg-deb -f "$deb" Version)
-    sed -i "s/^Version: .*/Version: ${version}~previous/" "$work/unpacked/DEBIAN/control"
-    dpkg-deb -b "$work/unpacked" "$repo/tessaline_${version}~previous_amd64.deb" >/dev/null || fail "could not make the previous version"
+if [ -z "$previous" ]; then
+    previous="$work/previous.deb"
+    "$(dirname "$0")/make-previous-version.sh" "$deb" "$previous" || fail "could not make the previous version"
 fi
+cp "$previous" "$repo/"
+previous_version=$(dpkg-deb -f "$previous" Version)
 (cd "$repo" && dpkg-scanpackages . >Packages 2>/dev/null) || fail "could not index the local repository"
 
 piuparts --basetgz="$base" --distribution=bookworm --mirror="$mirror" \
@@ -42,5 +40,5 @@ for test in "Installation and purging test" "Installation, upgrade and purging t
     grep -q "INFO: PASS: $test" "$work/piuparts.log" || { tail -40 "$work/piuparts.log"; fail "piuparts did not pass: $test"; }
     echo "piuparts: $test passed"
 done
-grep -q "Setting up tessaline (.*~previous)" "$work/piuparts.log" || fail "the upgrade did not start from the previous version"
+grep -qF "Setting up tessaline ($previous_version)" "$work/piuparts.log" || fail "the upgrade did not start from the previous version"
 echo "1 passed, 0 failed"
