@@ -3,6 +3,8 @@
 #include "bridge/OSCLogFormat.h"
 #include "ui/ColourSchemes.h"
 
+#include <algorithm>
+
 
 OSCLogListBox::OSCLogListBox()
     : juce::ListBox ({}, nullptr),
@@ -13,6 +15,7 @@ OSCLogListBox::OSCLogListBox()
     lines.ensureStorageAllocated (maxLines);
     setModel (this);
     setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
+    setOpaque (true);
 }
 
 OSCLogListBox::~OSCLogListBox()
@@ -22,20 +25,72 @@ OSCLogListBox::~OSCLogListBox()
 
 void OSCLogListBox::addOSCMessage (const juce::OSCMessage& message, int level)
 {
-    // Only the lines that can still be in the log are formatted, and nothing is kept
-    // of the message itself.
-    for (const auto& line : OSCLogFormat::lastLines (message, level, maxLines))
-        appendToRing (line);
+    Waiting item;
+    item.level = level;
+    item.numLines = OSCLogFormat::countLines (message);
 
-    triggerAsyncUpdate();
+    // A blob is copied with the message; its lines are written now instead, so what
+    // waits never holds more than the log's own lines would.
+    if (std::any_of (message.begin(), message.end(), [] (const auto& argument) { return argument.isBlob(); }))
+        item.lines = OSCLogFormat::lastLines (message, level, maxLines);
+    else
+        item.message = message;
+
+    addWaiting (std::move (item));
 }
 
 void OSCLogListBox::addOSCBundle (const juce::OSCBundle& bundle, int level)
 {
-    for (const auto& line : OSCLogFormat::lastLines (bundle, level, maxLines))
-        appendToRing (line);
+    Waiting item;
+    item.lines = OSCLogFormat::lastLines (bundle, level, maxLines);
+    item.numLines = item.lines.size();
+    addWaiting (std::move (item));
+}
+
+void OSCLogListBox::addWaiting (Waiting&& item)
+{
+    numWaitingLines += item.numLines;
+    waiting.push_back (std::move (item));
+
+    while (waiting.size() > 1 && numWaitingLines - waiting.front().numLines >= maxLines)
+    {
+        numWaitingLines -= waiting.front().numLines;
+        waiting.pop_front();
+    }
 
     triggerAsyncUpdate();
+}
+
+void OSCLogListBox::formatWaiting()
+{
+    // The first lines of what waits would be pushed out by the rest: never formatted.
+    auto skip = juce::jmax (0, numWaitingLines - maxLines);
+
+    for (auto& item : waiting)
+    {
+        if (skip >= item.numLines)
+        {
+            skip -= item.numLines;
+            continue;
+        }
+
+        const auto wanted = item.numLines - skip;
+        skip = 0;
+
+        if (item.message.has_value())
+        {
+            for (const auto& line : OSCLogFormat::lastLines (*item.message, item.level, wanted))
+                appendToRing (line);
+        }
+        else
+        {
+            for (int i = item.lines.size() - wanted; i < item.lines.size(); ++i)
+                appendToRing (item.lines[i]);
+        }
+    }
+
+    waiting.clear();
+    numWaitingLines = 0;
 }
 
 std::function<void (const char*, int)> OSCLogListBox::createInvalidPacketReporter()
@@ -48,6 +103,8 @@ std::function<void (const char*, int)> OSCLogListBox::createInvalidPacketReporte
 
 void OSCLogListBox::clear()
 {
+    waiting.clear();
+    numWaitingLines = 0;
     lines.clearQuick();
     nextIndex = 0;
     firstIndex = 0;
@@ -57,8 +114,10 @@ void OSCLogListBox::clear()
 
 void OSCLogListBox::addLine (const juce::String& text)
 {
-    appendToRing (text);
-    triggerAsyncUpdate();
+    Waiting item;
+    item.lines.add (text);
+    item.numLines = 1;
+    addWaiting (std::move (item));
 }
 
 void OSCLogListBox::appendToRing (const juce::String& text)
@@ -79,6 +138,8 @@ void OSCLogListBox::appendToRing (const juce::String& text)
 
 juce::String OSCLogListBox::getLine (int row)
 {
+    formatWaiting();
+
     if (! juce::isPositiveAndBelow (row, lines.size()))
         return {};
 
@@ -87,12 +148,25 @@ juce::String OSCLogListBox::getLine (int row)
 
 int OSCLogListBox::getNumRows()
 {
+    formatWaiting();
     return lines.size();
 }
 
 void OSCLogListBox::paint (juce::Graphics& g)
 {
+    // Opaque, so that a new batch repaints the log alone and not the window behind it:
+    // the corners outside the rounded background take the window's colour themselves.
+    g.fillAll (getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::windowBackground));
     fillRoundedListBackground (g, getLocalBounds());
+}
+
+void OSCLogListBox::colourChanged()
+{
+    juce::ListBox::colourChanged();
+    // The list takes its opacity from its background colour, which is transparent here:
+    // the rounded background is painted instead. Its rows are drawn over it.
+    setOpaque (true);
+    getViewport()->setOpaque (false);
 }
 
 void OSCLogListBox::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool)
@@ -108,6 +182,7 @@ void OSCLogListBox::paintListBoxItem (int rowNumber, juce::Graphics& g, int widt
 
 void OSCLogListBox::handleAsyncUpdate()
 {
+    formatWaiting();
     updateContent();
     scrollToEnsureRowIsOnscreen (lines.size() - 1);
     repaint();

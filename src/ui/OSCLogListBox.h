@@ -5,14 +5,20 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_osc/juce_osc.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 /** The message log: the last 200 lines describing the OSC messages and bundles
     received, and one line for each datagram that was not valid OSC, newest at the bottom.
 
     Everything runs on the message thread except the invalid-datagram report, which
     the OSC receiver makes on its own thread; that line is handed to the message thread.
+
+    What arrives is formatted only when it is shown or read, and then only what still
+    fits: in a flood, most of a batch's lines would be pushed out by the rest of the
+    same batch before anyone sees them.
 */
 class OSCLogListBox : public juce::ListBox,
                       private juce::ListBoxModel,
@@ -22,8 +28,8 @@ public:
     OSCLogListBox();
     ~OSCLogListBox() override;
 
-    /** Adds the lines OSCLogFormat writes for a message or bundle, formatting only
-        those that still fit in the log.
+    /** Adds the lines OSCLogFormat writes for a message or bundle; only those that
+        still fit in the log once it is shown or read are ever formatted.
     */
     void addOSCMessage (const juce::OSCMessage& message, int level = 0);
     void addOSCBundle (const juce::OSCBundle& bundle, int level = 0);
@@ -43,13 +49,31 @@ public:
 
     int getNumRows() override;
     void paint (juce::Graphics&) override;
+    void colourChanged() override;
     void paintListBoxItem (int rowNumber, juce::Graphics&, int width, int height, bool rowIsSelected) override;
 
     static constexpr int maxLines = 200;
 
 private:
+    /** Input not yet formatted: a message (copied; its strings are shared, not copied)
+        or lines already written.
+    */
+    struct Waiting
+    {
+        std::optional<juce::OSCMessage> message;
+        juce::StringArray lines;
+        int level = 0;
+        int numLines = 0;
+    };
+
     void handleAsyncUpdate() override;
+    void addWaiting (Waiting&&);
+    void formatWaiting();
     void appendToRing (const juce::String& text);
+
+    // Never more than it takes to fill the log: older input is dropped as it arrives.
+    std::deque<Waiting> waiting;
+    int numWaitingLines = 0;
 
     int nextIndex = 0;
     int firstIndex = 0;

@@ -289,29 +289,58 @@ namespace
 
     TEST (OSCLogListBox, ManyLargeMessagesLeaveTheSameRowsAsFormattingEverything)
     {
-        juce::StringArray expected;
-        const auto rows = logAfter ([&expected] (OSCLogListBox& l)
+        // Everything is added without the log being read in between, as in a batch, so
+        // most of it is pushed out before it could be formatted; what is left must be
+        // exactly the newest lines of everything, in order. Read once more half-way
+        // through, then cleared, then filled again.
+        for (const auto readHalfWay : { false, true })
         {
-            for (int i = 0; i < 30; ++i)
+            SCOPED_TRACE (readHalfWay ? "read half-way" : "read at the end only");
+            juce::StringArray expected;
+            const auto rows = logAfter ([&] (OSCLogListBox& l)
             {
-                auto m = message ("/zqv/midi/cc");
+                l.addLine ("cleared away");
+                l.clear();
 
-                for (int a = 0; a < 1 + i * 7; ++a)
-                    m.addInt32 (i * 1000 + a);
-
-                l.addOSCMessage (m);
-                expected.addArray (OSCLogFormat::message (m, 0));
-
-                if (i == 20)
+                for (int i = 0; i < 40; ++i)
                 {
-                    l.addLine (OSCLogFormat::notShown (1234));
-                    expected.add ("... 1,234 messages not shown");
-                }
-            }
-        });
+                    auto m = message ("/zqv/midi/cc");
 
-        expected.removeRange (0, expected.size() - OSCLogListBox::maxLines);
-        EXPECT_EQ (rows, expected);
+                    for (int a = 0; a < 1 + i * 7 % 12; ++a)
+                        m.addInt32 (i * 1000 + a);
+
+                    if (i % 9 == 4)
+                        m.addBlob (juce::MemoryBlock ("blob", 4));
+
+                    if (i % 6 == 5)
+                    {
+                        juce::OSCBundle bundle;
+                        bundle.addElement (m);
+                        bundle.addElement (message ("/zqv/midi/note_on", { i }));
+                        l.addOSCBundle (bundle, 1);
+                        expected.addArray (OSCLogFormat::bundle (bundle, 1));
+                    }
+                    else
+                    {
+                        l.addOSCMessage (m);
+                        expected.addArray (OSCLogFormat::message (m, 0));
+                    }
+
+                    if (i == 20)
+                    {
+                        l.addLine (OSCLogFormat::notShown (1234));
+                        expected.add ("... 1,234 messages not shown");
+
+                        if (readHalfWay)
+                            EXPECT_EQ (l.getLine (l.getNumRows() - 1), "... 1,234 messages not shown");
+                    }
+                }
+            });
+
+            ASSERT_GT (expected.size(), OSCLogListBox::maxLines);
+            expected.removeRange (0, expected.size() - OSCLogListBox::maxLines);
+            EXPECT_EQ (rows, expected);
+        }
     }
 
     TEST (OSCLogListBox, InvalidDatagramsBeyondWhatWaitsAreCountedInALine)
