@@ -63,7 +63,19 @@ require_test_netns() {
 fail() {
     echo "FAILED: $*"
     [ -f "${work:-}/app.log" ] && tail -n 40 "$work/app.log" | sed 's/^/  app: /'
+    describe_threads "${app_pid:-}"
     exit 1
+}
+
+# describe_threads PID: what each thread of a running PID is doing, so that a failure
+# tells a busy or blocked message thread (the first) from an input that never came.
+describe_threads() {
+    local t
+    [ -n "$1" ] && [ -d "/proc/$1" ] || return 0
+    for t in /proc/"$1"/task/*; do
+        echo "  thread ${t##*/} $(tr ' ' _ <"$t/comm" 2>/dev/null): state $(sed 's/.*) //' "$t/stat" 2>/dev/null | cut -d' ' -f1)," \
+             "waiting in $(cat "$t/wchan" 2>/dev/null || echo '?'), $(awk '{ printf "%.0f ms", $1 / 1e6 }' "$t/schedstat" 2>/dev/null) on the CPU"
+    done
 }
 
 # wait_for_udp_port PID PORT SECONDS: returns once something listens on UDP PORT; fails
