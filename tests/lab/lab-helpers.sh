@@ -145,6 +145,7 @@ CONF
     dbus-daemon --system --fork --nopidfile || fail "the system bus did not start"
     wpa_supplicant -u -s -B -P /run/wpa_supplicant.pid || fail "wpa_supplicant did not start"
     NetworkManager --no-daemon >"$work/NetworkManager.log" 2>&1 &
+    network_manager_pid=$!
     extra_pids+=($!)
     local end
     end=$(deadline_in 120)
@@ -153,6 +154,21 @@ CONF
         sleep 0.1
     done
     fail "NetworkManager did not take wlan0: $(nmcli -t device 2>&1 | tr '\n' ' ') $(tail -5 "$work/NetworkManager.log")"
+}
+
+# stop_network_manager: ends NetworkManager as a shutdown does and returns once it has
+# gone. It takes its hotspot down first, which a slow guest can take a while over, and an
+# nmcli asked meanwhile may wait on it without end; after 60 s it is killed.
+stop_network_manager() {
+    local end
+    [ -n "${network_manager_pid:-}" ] || return 0
+    kill "$network_manager_pid" 2>/dev/null
+    end=$(deadline_in 60)
+    while kill -0 "$network_manager_pid" 2>/dev/null && before "$end"; do sleep 0.1; done
+    kill -0 "$network_manager_pid" 2>/dev/null && echo "NetworkManager still ran 60 s after SIGTERM: killed"
+    kill -9 "$network_manager_pid" 2>/dev/null
+    wait "$network_manager_pid" 2>/dev/null
+    network_manager_pid=""
 }
 
 # active_hotspot: prints the name of the Wi-Fi connection NetworkManager runs as an access

@@ -122,11 +122,12 @@ switch_to off 15 || fail "the switch did not take the hotspot down after the ref
 echo "refused start: failure box, no hotspot, the switch off"
 
 echo "== NetworkManager gone"
-kill "${extra_pids[@]}" 2>/dev/null   # NetworkManager, amidi
+stop_network_manager
+kill "${extra_pids[@]}" 2>/dev/null   # amidi
 extra_pids=()
-sleep 2
-nmcli device wifi hotspot band bg >/dev/null 2>&1
+timeout 60 nmcli device wifi hotspot band bg >/dev/null 2>&1
 status=$?
+[ "$status" -ne 124 ] || fail "nmcli without NetworkManager did not answer within 60 s"
 [ "$status" -eq 8 ] || fail "nmcli without NetworkManager exits $status, not 8 as the program expects"
 box=$(click_until_box 60) || fail "no failure box with NetworkManager gone"
 xdotool key --window "$box" Return
