@@ -12,7 +12,7 @@ Application::MainWindow::MainWindow (const juce::String& name,
     : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                             juce::DocumentWindow::allButtons,
-                            true),
+                            false),
       application (&applicationToUse),
       commandManager (&commandManagerToUse)
 {
@@ -22,7 +22,13 @@ Application::MainWindow::MainWindow (const juce::String& name,
     commandManager->setFirstCommandTarget (this);
     commandManager->getKeyMappings()->resetToDefaultMappings();
 
+    // The window reaches the desktop with its native title bar. Added before that, it
+    // would first get a window of its own without one, and with it a drop shadow
+    // whose virtual-desktop check asks COM for a service (under Wine that wait alone
+    // took 3 s of a 3.6 s start).
     setUsingNativeTitleBar (true);
+    addToDesktop();
+
     auto& settings = application->getSettingsFile();
     auto content = std::make_unique<MainComponent> (settings, std::make_unique<MenuBar> (*commandManager));
 
