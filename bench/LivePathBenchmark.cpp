@@ -9,7 +9,9 @@
 // then, for each, the highest rate with no loss at all (socket included); the memory of
 // the receiver wired as in the program under a 10 s flood; and the real program, in a
 // namespace of its own under Xvfb (bench/program-cpu.sh): its idle CPU over 30 s and its
-// message thread's time per message at 5,000 msg/s.
+// message thread's time per message at 5,000 msg/s; then, when the Windows build is
+// there, the Windows program's start and hide under Wine beside a bare framework window
+// (bench/wine-start.sh).
 // The comparison lines come last, "live-path p99 ratio: R" (ours / floor, p99 at
 // 1,000 msg/s) the very last.
 
@@ -515,6 +517,35 @@ namespace
         return figures;
     }
 
+    /** The Windows program's start and hide under Wine beside a bare framework window,
+        from bench/wine-start.sh, when scripts/build-windows.sh has built both.
+    */
+    juce::StringArray measureUnderWine()
+    {
+        juce::StringArray figures;
+       #if defined (TESSALINE_WINDOWS_BUILD)
+        const juce::File source (TESSALINE_SOURCE_DIR), windowsBuild (TESSALINE_WINDOWS_BUILD);
+        const auto program = windowsBuild.getChildFile ("Tessaline_artefacts/Release/Tessaline.exe");
+        const auto bare = windowsBuild.getChildFile ("bench/tessaline_bare_window.exe");
+
+        if (! program.existsAsFile() || ! bare.existsAsFile())
+        {
+            figures.add ("wine: n/a (scripts/build-windows.sh --target all builds the program and the bare window)");
+            return figures;
+        }
+
+        juce::ChildProcess process;
+
+        if (process.start (juce::StringArray { source.getChildFile ("tests/netns/run-in-netns.sh").getFullPathName(),
+                                               source.getChildFile ("bench/wine-start.sh").getFullPathName(),
+                                               program.getFullPathName(), bare.getFullPathName(), TESSALINE_CLOSE_WINDOW }))
+            for (const auto& line : juce::StringArray::fromLines (process.readAllProcessOutput()))
+                if (line.startsWith ("wine "))
+                    figures.add (line);
+       #endif
+        return figures;
+    }
+
     juce::String figure (const juce::StringArray& lines, const char* label)
     {
         for (const auto& line : lines)
@@ -680,6 +711,9 @@ void runAll()
         std::printf ("wake-ups per second %s: %s\n", state, figure (program, (juce::String ("wake-ups per second ") + state + ":").toRawUTF8()).toRawUTF8());
     }
     std::printf ("log cpu per message us: %s\n", figure (program, "log cpu per message us:").toRawUTF8());
+
+    for (const auto& line : measureUnderWine())
+        std::printf ("%s\n", line.toRawUTF8());
     std::printf ("live-path p99 ratio: %.2f\n", ratio (typical[&ours][1000].stats.p99Us, typical[&floor][1000].stats.p99Us));
 }
 
