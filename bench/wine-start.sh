@@ -21,7 +21,7 @@ if [ "${TESSALINE_WINE_FIXED_LAYOUT:-}" != 1 ]; then
     exec setarch "$(uname -m)" --addr-no-randomize "$0" "$@"
 fi
 
-. "$(dirname "$0")/../tests/e2e/xvfb.sh"
+. "$(dirname "$0")/../tests/e2e/app-control.sh"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;winedbg.exe=d"
 work=$(mktemp -d)
 cleanup() { WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null; stop_xvfb; rm -rf "$work"; }
@@ -31,8 +31,7 @@ export WINEPREFIX="$work/prefix"
 mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot -i >/dev/null 2>&1
-openbox --sm-disable >/dev/null 2>&1 &
-for _ in $(seq 100); do xprop -root _OB_VERSION 2>/dev/null | grep -q '=' && break; sleep 0.1; done
+start_window_manager
 
 now() { date +%s.%N; }
 since() { echo "$(now) - $1" | bc; }
