@@ -132,7 +132,7 @@ namespace
             socket.bindToPort (0, "127.0.0.1");
             log.setBounds (0, 0, 320, 300);
             receiver.addListener (&feeder);
-            receiver.onMessagesSkipped = [this] (int n) { log.addLine ("skipped " + juce::String (n)); };
+            receiver.onMessagesSkipped = [this] (int n) { skipped += n; log.addLine ("skipped " + juce::String (n)); };
             receiver.connectToSocket (socket);
         }
 
@@ -142,6 +142,7 @@ namespace
         OSCLogListBox log;
         LogFeeder feeder { log };
         OSCDatagramReceiver receiver;
+        int skipped = 0;   // as reported to the message thread
     };
 
     void runShape (const Shape& shape)
@@ -207,12 +208,16 @@ namespace
         for (auto& t : senders)
             t.join();
 
+        // What skipped the message thread is reported with the batch that follows: the
+        // last ones come after the senders have stopped.
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
         long logged = 0;
         int skipped = 0;
         onMessageThread ([&]
         {
             logged = wiring->feeder.logged;
-            skipped = wiring->receiver.getNumSkippedForMessageThread();
+            skipped = wiring->skipped;
             wiring.reset();
         });
         std::this_thread::sleep_for (std::chrono::milliseconds (200));

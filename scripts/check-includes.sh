@@ -4,15 +4,17 @@
 #
 #   app                      the application, its window and menu
 #   ui                       components, look and feel
+#   platform                 the system's services: one copy, quit signals, sign-in, the tray
 #   engine                   the bridge's parts wired together, no widgets
 #   bridge                   OSC in, MIDI out, the log's model
 #   discovery                answers to the headset's LAN searches
 #   network                  system tools, the hotspot, addresses, names
+#   settings                 the settings file on disk and the check of its text
 #   common                   helpers everything may use
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-layers=(common network discovery bridge engine ui app)
+layers=(common settings network discovery bridge engine platform ui app)
 rank_of() {
     local i
     for i in "${!layers[@]}"; do

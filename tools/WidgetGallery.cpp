@@ -23,7 +23,8 @@ namespace
 {
     juce::Image renderColumn (bool dark)
     {
-        setDarkModeOverride (dark);
+        const auto before = isDarkModeActive();
+        setDarkModeActive (dark);
 
         LookAndFeelKX lookAndFeel;
         HeroColourTextEditorLAF heroLookAndFeel;
@@ -114,7 +115,7 @@ namespace
         panel.removeAllChildren();
         instructions.setLookAndFeel (nullptr);
         panel.setLookAndFeel (nullptr);
-        setDarkModeOverride (std::nullopt);
+        setDarkModeActive (before);
         return image;
     }
 }

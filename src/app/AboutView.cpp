@@ -55,3 +55,26 @@ void AboutView::paint (juce::Graphics& g)
     g.setFont (Typography::finePrint());
     g.drawText (rightsNotice (juce::Time::getCurrentTime().getYear()), area, juce::Justification::centred, false);
 }
+
+void AboutView::prepareDialog (juce::DialogWindow::LaunchOptions& options)
+{
+    options.dialogTitle = "About";
+    options.dialogBackgroundColour = getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::windowBackground);
+
+    auto view = std::make_unique<AboutView>();
+    view->setBounds (0, 0, 280, 180);
+    options.content.setOwned (view.release());
+
+    options.componentToCentreAround = nullptr;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+}
+
+void AboutView::showDialog()
+{
+    juce::DialogWindow::LaunchOptions options;
+    prepareDialog (options);
+    options.launchAsync();
+}

@@ -22,6 +22,12 @@ public:
     static juce::String applicationName();
     static juce::String applicationVersion();
 
+    /** Fills in the About dialog's options, with the active scheme's background now. */
+    static void prepareDialog (juce::DialogWindow::LaunchOptions& options);
+
+    /** Opens the About dialog, not modal. */
+    static void showDialog();
+
 private:
     JUCE_DECLARE_NON_COPYABLE (AboutView)
 };

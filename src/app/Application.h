@@ -1,23 +1,24 @@
 #pragma once
 
-#include "app/DisplayLossWatcher.h"
-#include "app/InstanceHandOff.h"
-#include "app/QuitSignalWatcher.h"
-#include "app/SettingsFile.h"
-#include "app/WineRepaintPump.h"
+#include "platform/DisplayLossWatcher.h"
+#include "platform/InstanceHandOff.h"
+#include "platform/QuitSignalWatcher.h"
+#include "platform/WineRepaintPump.h"
+#include "settings/SettingsFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class BridgeEngine;
+class MainWindow;
 class TrayIcon;
 
-/** The program's one application object: opens the settings file, creates the command
-    manager and the main window, and tears them down in a fixed order at quit.
+/** The program's one application object: opens the settings file, makes and starts the
+    bridge (BridgeEngine), shows it in the main window and the tray icon, and tears them
+    all down in a fixed order at quit (shutdown).
 */
 class Application : public juce::JUCEApplication
 {
 public:
-    class MainWindow;
-
     Application();
     ~Application() override;
 
@@ -61,55 +62,6 @@ public:
     /** How long a later start waits for a copy that is quitting to end. */
     static constexpr int endTimeoutMs = 10000;
 
-    /** The settings file's options: where it lives and how it is written. */
-    static juce::PropertiesFile::Options createSettingsFileOptions (const juce::String& baseName);
-
-    /** Moves a settings file that does not load as a properties file aside (to
-        "<name>.unreadable", or a numbered sibling when that is taken), byte for byte, so
-        the program starts from the defaults and writes a fresh file at quit. That covers
-        a file it cannot read at all, one larger than SettingsFileCheck::maxFileSize, and
-        every text SettingsFileCheck refuses. Returns true if the file was moved.
-    */
-    static bool setAsideIfUnreadable (const juce::File& settingsFile);
-
-    /** Where the settings are read from and written to, and how. */
-    struct PreparedSettingsFile
-    {
-        juce::File file;                          // a link's target; none when nothing may be read
-        juce::PropertiesFile::Options options;
-    };
-
-    /** Removes the stale temporary files of the settings file of these options, sets the
-        file aside if it does not load (a named pipe or a device in its place included),
-        and returns the file and the options to open it with: a link is followed, so the
-        link stays; a file marked read-only, or one that does not load and could not be
-        moved aside, is never written over (doNotSave).
-    */
-    static PreparedSettingsFile prepareSettingsFile (juce::PropertiesFile::Options options);
-
-    /** Deletes what saves of this settings file that were killed left behind (the
-        framework's temporary files beside it, by their exact names), once they are a
-        minute old.
-    */
-    static void removeStaleTemporaryFiles (const juce::File& settingsFile);
-
-    /** Whether the file is an ordinary file that can be read and SettingsFileCheck
-        accepts its bytes.
-    */
-    static bool isLoadableSettingsFile (const juce::File& settingsFile);
-
-    /** False for a value the framework's XML reader or writer mishandles (see
-        SettingsFileCheck::isSafeValue): the properties file parses every value as XML
-        when it saves, and the saved MIDI state is parsed at start-up.
-    */
-    static bool isSafeXmlText (const char* text, size_t size);
-
-    /** Drops, without saving, every loaded value that isSafeXmlText refuses: the file
-        re-reads each value as XML whenever it saves, so one such value would stop the
-        program at its first save. Returns how many were dropped.
-    */
-    static int dropUnsafeValues (juce::PropertiesFile& settings);
-
     /** Valid from initialise until the object is destroyed. */
     SettingsFile& getSettingsFile() const   { return *properties; }
 
@@ -124,9 +76,15 @@ private:
 
     static constexpr const char* stillRunningAfterQuit = "was asked to quit, but it is still running.";
 
+    /** Writes what the bridge and the window keep into the settings file, without
+        asking the window system anything (it may be gone).
+    */
+    void saveSettingsWithoutDisplay();
+
     std::unique_ptr<InstanceHandOff> instanceHandOff;
     std::unique_ptr<WineRepaintPump> wineRepaintPump;
     std::unique_ptr<QuitSignalWatcher> quitSignalWatcher;
+    std::unique_ptr<BridgeEngine> engine;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<TrayIcon> trayIcon;
     std::unique_ptr<DisplayLossWatcher> displayLossWatcher;

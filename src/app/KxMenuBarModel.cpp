@@ -1,8 +1,6 @@
 #include "app/KxMenuBarModel.h"
 
-#include "app/AboutView.h"
 #include "app/CommandIDs.h"
-#include "ui/ColourSchemes.h"
 
 namespace kx
 {
@@ -37,25 +35,8 @@ namespace kx
         return menu;
     }
 
-    void MenuBarModel::menuItemSelected (int menuItemID, int)
+    void MenuBarModel::menuItemSelected (int, int)
     {
-        if (menuItemID == CommandIDs::about && openAboutDialog)
-            openAboutDialog();
-    }
-
-    void MenuBarModel::prepareAboutDialog (juce::DialogWindow::LaunchOptions& options)
-    {
-        options.dialogTitle = "About";
-        options.dialogBackgroundColour = getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::windowBackground);
-
-        auto view = std::make_unique<AboutView>();
-        view->setBounds (0, 0, 280, 180);
-        options.content.setOwned (view.release());
-
-        options.componentToCentreAround = nullptr;
-        options.escapeKeyTriggersCloseButton = true;
-        options.useNativeTitleBar = true;
-        options.resizable = false;
-        options.useBottomRightCornerResizer = false;
+        // Every item is a command: the command manager has performed it already.
     }
 }

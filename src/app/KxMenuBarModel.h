@@ -5,7 +5,8 @@
 namespace kx
 {
     /** The menus: "Options", with the start-at-sign-in tick, and "Help", with "About",
-        "Get Support" and, on Windows, "Open crash reports folder".
+        "Get Support" and, on Windows, "Open crash reports folder". Each item is one of
+        the program's commands, which the command manager performs when it is chosen.
     */
     class MenuBarModel : public juce::MenuBarModel
     {
@@ -15,17 +16,6 @@ namespace kx
         juce::StringArray getMenuBarNames() override;
         juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
         void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
-
-        /** Fills in the About dialog's options, with the active scheme's background now. */
-        static void prepareAboutDialog (juce::DialogWindow::LaunchOptions& options);
-
-        /** Opens the About dialog; replaceable so a test can see it asked for. */
-        std::function<void()> openAboutDialog = []
-        {
-            juce::DialogWindow::LaunchOptions options;
-            prepareAboutDialog (options);
-            options.launchAsync();
-        };
 
     private:
         juce::ApplicationCommandManager* commandManager;

@@ -1,26 +1,36 @@
 #include "app/MainWindow.h"
 
 #include "app/MenuBar.h"
-#include "app/ProgramCommands.h"
 #include "common/Constants.h"
 #include "ui/MainComponent.h"
 
-Application::MainWindow::MainWindow (const juce::String& name,
-                                     Application& applicationToUse,
-                                     juce::ApplicationCommandManager& commandManagerToUse,
-                                     bool showNow)
+MainWindow::MainWindow (const juce::String& name,
+                        SettingsFile& settingsToUse,
+                        BridgeEngine& engine,
+                        juce::ApplicationCommandManager& commandManagerToUse,
+                        ProgramCommands::Actions commandActions,
+                        std::function<void()> closeRequestedToUse,
+                        bool showNow)
     : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                             juce::DocumentWindow::allButtons,
                             false),
-      application (&applicationToUse),
-      commandManager (&commandManagerToUse)
+      settings (settingsToUse),
+      commandManager (commandManagerToUse),
+      closeRequested (std::move (closeRequestedToUse))
 {
-    addKeyListener (commandManager->getKeyMappings());
+    // A command that fails says so in the log, which the content holds: it exists
+    // before any command can be invoked.
+    commands = std::make_unique<ProgramCommands> (std::move (commandActions), [this] (const juce::String& line)
+    {
+        if (content != nullptr)
+            content->getMessageLog().addLine (line);
+    });
 
-    commandManager->registerAllCommandsForTarget (this);
-    commandManager->setFirstCommandTarget (this);
-    commandManager->getKeyMappings()->resetToDefaultMappings();
+    addKeyListener (commandManager.getKeyMappings());
+    commandManager.registerAllCommandsForTarget (commands.get());
+    commandManager.setFirstCommandTarget (commands.get());
+    commandManager.getKeyMappings()->resetToDefaultMappings();
 
     // The window reaches the desktop with its native title bar. Added before that, it
     // would first get a window of its own without one, and with it a drop shadow
@@ -29,15 +39,15 @@ Application::MainWindow::MainWindow (const juce::String& name,
     setUsingNativeTitleBar (true);
     addToDesktop();
 
-    auto& settings = application->getSettingsFile();
-    auto content = std::make_unique<MainComponent> (settings, std::make_unique<MenuBar> (*commandManager));
+    auto ownedContent = std::make_unique<MainComponent> (engine, settings, std::make_unique<MenuBar> (commandManager));
+    content = ownedContent.get();
 
     // A settings file the user marked read-only (or one that could be neither read nor
     // moved aside) is left as it is: said once, where the user looks.
     if (settings.savesNothing())
         content->getMessageLog().addLine (MainComponent::settingsNotSavedLine (settings.getFile()));
 
-    setContentOwned (content.release(), true);
+    setContentOwned (ownedContent.release(), false);
     setResizable (true, false);
     setResizeLimits (400, 600, 400, 3000);
 
@@ -62,42 +72,44 @@ Application::MainWindow::MainWindow (const juce::String& name,
     else
     {
         removeFromDesktop();
-        setContentOnScreen (false);
+        content->setOnScreen (false);
     }
 }
 
-Application::MainWindow::~MainWindow()
+MainWindow::~MainWindow()
 {
-    application->getSettingsFile().setValue (SettingsKeys::windowState, getWindowStateAsString());
+    settings.setValue (SettingsKeys::windowState, getWindowStateAsString());
+    clearContentComponent();
+    content = nullptr;
+    commandManager.setFirstCommandTarget (nullptr);
 }
 
-void Application::MainWindow::moved()
+void MainWindow::moved()
 {
     juce::DocumentWindow::moved();
     lastWindowState = getWindowStateAsString();
 }
 
-void Application::MainWindow::resized()
+void MainWindow::resized()
 {
     juce::DocumentWindow::resized();
     lastWindowState = getWindowStateAsString();
 }
 
-void Application::MainWindow::saveSettingsWithoutDisplay()
+void MainWindow::saveSettingsWithoutDisplay()
 {
     if (lastWindowState.isNotEmpty())
-        application->getSettingsFile().setValue (SettingsKeys::windowState, lastWindowState);
+        settings.setValue (SettingsKeys::windowState, lastWindowState);
 
-    if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
-        content->saveSettings();
+    content->saveSettings();
 }
 
-void Application::MainWindow::bringToFront()
+void MainWindow::bringToFront()
 {
     if (! isOnDesktop())
     {
         addToDesktop();
-        setContentOnScreen (true);
+        content->setOnScreen (true);
     }
 
     setVisible (true);
@@ -108,40 +120,15 @@ void Application::MainWindow::bringToFront()
     toFront (true);
 }
 
-void Application::MainWindow::hide()
+void MainWindow::hide()
 {
     setVisible (false);
     removeFromDesktop();
-    setContentOnScreen (false);
+    content->setOnScreen (false);
 }
 
-void Application::MainWindow::setContentOnScreen (bool isOnScreen)
+void MainWindow::closeButtonPressed()
 {
-    if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
-        content->setOnScreen (isOnScreen);
-}
-
-void Application::MainWindow::closeButtonPressed()
-{
-    application->mainWindowCloseRequested();
-}
-
-juce::ApplicationCommandTarget* Application::MainWindow::getNextCommandTarget()
-{
-    return nullptr;
-}
-
-void Application::MainWindow::getAllCommands (juce::Array<juce::CommandID>& commands)
-{
-    getProgramCommands (commands);
-}
-
-void Application::MainWindow::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
-{
-    getProgramCommandInfo (commandID, result, commandActions);
-}
-
-bool Application::MainWindow::perform (const juce::ApplicationCommandTarget::InvocationInfo& info)
-{
-    return performProgramCommand (info.commandID, commandActions);
+    if (closeRequested)
+        closeRequested();
 }

@@ -1,19 +1,24 @@
 #pragma once
 
-#include "app/Application.h"
 #include "app/ProgramCommands.h"
+#include "settings/SettingsFile.h"
 
-/** The one top-level window: narrow, tall and resizable in height only. It remembers its
-    place in the settings file and performs the program's commands; closing it hides it
-    where the tray icon can bring it back, or quits where there is none.
+class BridgeEngine;
+class MainComponent;
+
+/** The one top-level window: narrow, tall and resizable in height only, showing the
+    bridge (MainComponent). It remembers its place in the settings file and holds the
+    program's commands; its close button asks its owner what to do.
 */
-class Application::MainWindow : public juce::DocumentWindow,
-                                public juce::ApplicationCommandTarget
+class MainWindow : public juce::DocumentWindow
 {
 public:
-    /** showNow: false to start hidden (no native window) until bringToFront. */
-    MainWindow (const juce::String& name, Application& application, juce::ApplicationCommandManager& commandManager,
-                bool showNow = true);
+    /** closeRequested: called when the user closes the window.
+        showNow: false to start hidden (no native window) until bringToFront.
+    */
+    MainWindow (const juce::String& name, SettingsFile& settings, BridgeEngine& engine,
+                juce::ApplicationCommandManager& commandManager, ProgramCommands::Actions commandActions,
+                std::function<void()> closeRequested, bool showNow = true);
     ~MainWindow() override;
 
     void closeButtonPressed() override;
@@ -35,19 +40,12 @@ public:
     */
     void hide();
 
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
-    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
-    bool perform (const juce::ApplicationCommandTarget::InvocationInfo& info) override;
-
-    /** What the commands open; replaceable so that a launch can be observed. */
-    ProgramCommandActions commandActions;
-
 private:
-    void setContentOnScreen (bool isOnScreen);
-
-    Application* application;
-    juce::ApplicationCommandManager* commandManager;
+    SettingsFile& settings;
+    juce::ApplicationCommandManager& commandManager;
+    std::function<void()> closeRequested;
+    MainComponent* content = nullptr;   // owned by the window, from the constructor on
+    std::unique_ptr<ProgramCommands> commands;
     juce::String lastWindowState;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)

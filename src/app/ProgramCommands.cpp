@@ -1,21 +1,37 @@
 #include "app/ProgramCommands.h"
 
+#include "app/AboutView.h"
 #include "app/CommandIDs.h"
-#include "app/CrashReportsFolder.h"
-#include "app/StartAtSignIn.h"
 #include "common/Constants.h"
+#include "platform/CrashReportsFolder.h"
+#include "platform/StartAtSignIn.h"
 
-bool ProgramCommandActions::isThisExecutableStartingAtSignIn()
+ProgramCommands::Actions ProgramCommands::systemActions()
 {
-    return StartAtSignIn::isOn (StartAtSignIn::getThisExecutable());
+    return { [] { AboutView::showDialog(); },
+             [] (const juce::URL& url) { url.launchInDefaultBrowser(); },
+             [] (const juce::File& folder) { folder.startAsProcess(); },
+             [] { return StartAtSignIn::isOn (StartAtSignIn::getThisExecutable()); },
+             [] (bool shouldStart) { return StartAtSignIn::setOn (shouldStart, StartAtSignIn::getThisExecutable()); } };
 }
 
-bool ProgramCommandActions::setThisExecutableStartingAtSignIn (bool shouldStart)
+ProgramCommands::ProgramCommands (Actions actionsToUse, std::function<void (const juce::String&)> reportFailureToUse)
+    : actions (std::move (actionsToUse)),
+      reportFailure (std::move (reportFailureToUse))
 {
-    return StartAtSignIn::setOn (shouldStart, StartAtSignIn::getThisExecutable());
 }
 
-void getProgramCommands (juce::Array<juce::CommandID>& commands)
+juce::String ProgramCommands::startAtSignInFailedLine (bool shouldStart)
+{
+    return "\"" + StartAtSignIn::getMenuText() + "\" could not be switched " + (shouldStart ? "on" : "off") + ".";
+}
+
+juce::ApplicationCommandTarget* ProgramCommands::getNextCommandTarget()
+{
+    return nullptr;
+}
+
+void ProgramCommands::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
     commands.add (CommandIDs::about, CommandIDs::getSupport, CommandIDs::startAtSignIn);
 
@@ -23,8 +39,7 @@ void getProgramCommands (juce::Array<juce::CommandID>& commands)
         commands.add (CommandIDs::openCrashReports);
 }
 
-void getProgramCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result,
-                            const ProgramCommandActions& actions)
+void ProgramCommands::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
     if (commandID == CommandIDs::about)
         result.setInfo ("About", "Provides information about the app", "Help", 0);
@@ -39,11 +54,14 @@ void getProgramCommandInfo (juce::CommandID commandID, juce::ApplicationCommandI
     }
 }
 
-bool performProgramCommand (juce::CommandID commandID, const ProgramCommandActions& actions)
+bool ProgramCommands::perform (const InvocationInfo& info)
 {
-    switch (commandID)
+    switch (info.commandID)
     {
         case CommandIDs::about:
+            if (actions.showAbout)
+                actions.showAbout();
+
             return true;
 
         case CommandIDs::getSupport:
@@ -68,7 +86,12 @@ bool performProgramCommand (juce::CommandID commandID, const ProgramCommandActio
 
         case CommandIDs::startAtSignIn:
             if (actions.isStartingAtSignIn && actions.setStartingAtSignIn)
-                actions.setStartingAtSignIn (! actions.isStartingAtSignIn());
+            {
+                const auto shouldStart = ! actions.isStartingAtSignIn();
+
+                if (! actions.setStartingAtSignIn (shouldStart) && reportFailure)
+                    reportFailure (startAtSignInFailedLine (shouldStart));
+            }
 
             return true;
 

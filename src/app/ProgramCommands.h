@@ -4,28 +4,46 @@
 
 #include <functional>
 
-/** What the commands open or change, so that a test can see it instead. */
-struct ProgramCommandActions
+/** The program's commands (CommandIDs), as the main window offers them to the command
+    manager: "About" opens the About dialog, "Get Support" the support page, "Open crash
+    reports folder" makes that folder if need be and opens it, and the start-at-sign-in
+    item is ticked as the system says and switches it.
+*/
+class ProgramCommands : public juce::ApplicationCommandTarget
 {
-    std::function<void (const juce::URL&)> openWebPage = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
-    std::function<void (const juce::File&)> openFolder = [] (const juce::File& folder) { folder.startAsProcess(); };
-    /** Whether the program starts at sign-in, and switching it (StartAtSignIn, for this executable). */
-    std::function<bool()> isStartingAtSignIn = isThisExecutableStartingAtSignIn;
-    std::function<bool (bool)> setStartingAtSignIn = setThisExecutableStartingAtSignIn;
+public:
+    /** What the commands open or change. */
+    struct Actions
+    {
+        std::function<void()> showAbout;
+        std::function<void (const juce::URL&)> openWebPage;
+        std::function<void (const juce::File&)> openFolder;
+        std::function<bool()> isStartingAtSignIn;
+        /** False when the switch could not be made. */
+        std::function<bool (bool)> setStartingAtSignIn;
+    };
 
-    static bool isThisExecutableStartingAtSignIn();
-    static bool setThisExecutableStartingAtSignIn (bool shouldStart);
+    /** The system's: the About dialog, the default browser, the file manager, and
+        StartAtSignIn for this executable.
+    */
+    static Actions systemActions();
+
+    /** reportFailure: given a line for the message log when a command could not do
+        what it was asked.
+    */
+    ProgramCommands (Actions actions, std::function<void (const juce::String&)> reportFailure);
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    /** The log's line when the start at sign-in could not be switched. */
+    static juce::String startAtSignInFailedLine (bool shouldStart);
+
+private:
+    Actions actions;
+    std::function<void (const juce::String&)> reportFailure;
+
+    JUCE_DECLARE_NON_COPYABLE (ProgramCommands)
 };
-
-/** The program's commands as the main window offers them to the command manager; the
-    start-at-sign-in item is ticked as the actions say.
-*/
-void getProgramCommands (juce::Array<juce::CommandID>& commands);
-void getProgramCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result,
-                            const ProgramCommandActions& actions = {});
-
-/** Performs a command: "Get Support" opens the support page; "Open crash reports folder"
-    makes the folder if need be and opens it; the start-at-sign-in item switches it.
-    "About" does nothing here (the menu model opens its dialog). False for other IDs.
-*/
-bool performProgramCommand (juce::CommandID commandID, const ProgramCommandActions& actions);

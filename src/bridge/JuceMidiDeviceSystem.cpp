@@ -28,22 +28,6 @@ namespace
 
         JUCE_DECLARE_NON_COPYABLE (JuceMidiOutputDevice)
     };
-
-    class JuceMidiInputDevice final : public MidiInputDevice
-    {
-    public:
-        explicit JuceMidiInputDevice (std::unique_ptr<juce::MidiInput> inputToUse)
-            : input (std::move (inputToUse)) {}
-
-        juce::String getName() const override       { return input->getName(); }
-        juce::String getIdentifier() const override { return input->getIdentifier(); }
-        void start() override                       { input->start(); }
-
-    private:
-        std::unique_ptr<juce::MidiInput> input;
-
-        JUCE_DECLARE_NON_COPYABLE (JuceMidiInputDevice)
-    };
 }
 
 juce::StringArray JuceMidiDeviceSystem::getOutputNames() const
@@ -65,14 +49,6 @@ juce::StringArray JuceMidiDeviceSystem::getOutputNames() const
 juce::String JuceMidiDeviceSystem::getOwnOutputName() const
 {
     return systemMidiPresent() ? platformOwnPortName() : juce::String();
-}
-
-juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceSystem::getInputs() const
-{
-    if (! systemMidiPresent())
-        return {};
-
-    return juce::MidiInput::getAvailableDevices();
 }
 
 std::unique_ptr<MidiOutputDevice> JuceMidiDeviceSystem::openOutput (const juce::String& name)
@@ -102,18 +78,4 @@ std::unique_ptr<MidiOutputDevice> JuceMidiDeviceSystem::openOutput (const juce::
         return {};
 
     return std::make_unique<JuceMidiOutputDevice> (std::move (output));
-}
-
-std::unique_ptr<MidiInputDevice> JuceMidiDeviceSystem::openInput (const juce::String& identifier,
-                                                                  juce::MidiInputCallback* callback)
-{
-    if (! systemMidiPresent())
-        return {};
-
-    auto input = juce::MidiInput::openDevice (identifier, callback);
-
-    if (input == nullptr)
-        return {};
-
-    return std::make_unique<JuceMidiInputDevice> (std::move (input));
 }

@@ -2,7 +2,7 @@
 
 #include "bridge/MidiDeviceSystem.h"
 
-/** The operating system's MIDI devices, through juce::MidiOutput and juce::MidiInput.
+/** The operating system's MIDI outputs, through juce::MidiOutput.
 
     On Linux the program also publishes a sequencer port of its own (the framework's
     juce::MidiOutput::createNewDevice), listed first under the name getOwnOutputName
@@ -16,10 +16,7 @@ public:
 
     juce::StringArray getOutputNames() const override;
     juce::String getOwnOutputName() const override;
-    juce::Array<juce::MidiDeviceInfo> getInputs() const override;
     std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& name) override;
-    std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
-                                                juce::MidiInputCallback* callback) override;
 
 private:
     /** Whether the system's MIDI can be reached now. Where it cannot (no ALSA sequencer),

@@ -65,9 +65,6 @@ public:
     */
     bool push (Item&& item, size_t weight = 0)     { return push (state, std::move (item), weight); }
 
-    /** Items skipped in all, since creation. */
-    int getNumSkipped() const noexcept   { return state->totalSkipped.load(); }
-
     static constexpr juce::uint32 minMillisecondsBetweenBatches = 33;
     static constexpr double maxMillisecondsPerBatch = 5.0;
 
@@ -84,7 +81,7 @@ private:
         const size_t maxWeight;
         std::atomic<size_t> weightWaiting { 0 };
         std::atomic<bool> batchRequested { false };
-        std::atomic<int> skipped { 0 }, totalSkipped { 0 };
+        std::atomic<int> skipped { 0 };
         juce::uint32 lastBatchMs = 0;   // message thread only, as the three below
         ItemHandler onItem;
         SkippedHandler onSkipped;
@@ -115,7 +112,6 @@ private:
         if (s->fifo.getFreeSpace() == 0 || (waiting > 0 && weight > s->maxWeight - juce::jmin (waiting, s->maxWeight)))
         {
             ++s->skipped;
-            ++s->totalSkipped;
             requestBatch (s);
             return false;
         }

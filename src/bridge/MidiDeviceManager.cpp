@@ -4,20 +4,6 @@
 
 #include <set>
 
-// The program makes no use of incoming MIDI; inputs are only ever opened because a
-// stored state named them, and whatever they receive is dropped here.
-class MidiDeviceManager::CallbackHandler final : public juce::MidiInputCallback
-{
-public:
-    CallbackHandler() = default;
-
-    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
-    void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) override {}
-
-private:
-    JUCE_DECLARE_NON_COPYABLE (CallbackHandler)
-};
-
 // Watches the system's outputs from the message thread: a light timer (the framework
 // has no device-change notification) and, for a system that has one, its callback.
 class MidiDeviceManager::DeviceWatch final : private juce::Timer,
@@ -50,8 +36,7 @@ private:
 
 MidiDeviceManager::MidiDeviceManager (std::unique_ptr<MidiDeviceSystem> devicesToUse)
     : devices (devicesToUse != nullptr ? std::move (devicesToUse)
-                                       : std::make_unique<JuceMidiDeviceSystem>()),
-      callbackHandler (std::make_unique<CallbackHandler>())
+                                       : std::make_unique<JuceMidiDeviceSystem>())
 {
 }
 
@@ -198,36 +183,6 @@ void MidiDeviceManager::releaseHeldNotes()
         output->releaseHeldNotes();
 }
 
-void MidiDeviceManager::setMidiInputEnabled (const juce::MidiDeviceInfo& device, bool enabled)
-{
-    if (enabled == isMidiInputEnabled (device.identifier))
-        return;
-
-    if (enabled)
-    {
-        if (auto input = devices->openInput (device.identifier, callbackHandler.get()))
-        {
-            enabledMidiInputs.push_back (std::move (input));
-            enabledMidiInputs.back()->start();
-        }
-    }
-    else
-    {
-        enabledMidiInputs.erase (std::remove_if (enabledMidiInputs.begin(), enabledMidiInputs.end(),
-                                                 [&] (const auto& input) { return input->getIdentifier() == device.identifier; }),
-                                 enabledMidiInputs.end());
-    }
-
-    updateXml();
-    sendChangeMessage();
-}
-
-bool MidiDeviceManager::isMidiInputEnabled (const juce::String& identifier) const
-{
-    return std::any_of (enabledMidiInputs.begin(), enabledMidiInputs.end(),
-                        [&] (const auto& input) { return input->getIdentifier() == identifier; });
-}
-
 void MidiDeviceManager::updateXml()
 {
     lastExplicitSettings = std::make_unique<juce::XmlElement> ("DEVICESETUP");
@@ -241,22 +196,10 @@ void MidiDeviceManager::updateXml()
             lastExplicitSettings->createNewChildElement (tag)->setAttribute ("name", name);
     };
 
-    for (const auto& input : enabledMidiInputs)
-        add ("MIDIINPUT", input->getName());
-
-    // Remembered inputs that are absent now are written back, so a device that is
-    // unplugged for one session is not forgotten.
-    if (! midiInsFromXml.isEmpty())
-    {
-        juce::StringArray present;
-
-        for (const auto& input : devices->getInputs())
-            present.add (input.name);
-
-        for (const auto& remembered : midiInsFromXml)
-            if (! present.contains (remembered, true))
-                add ("MIDIINPUT", remembered);
-    }
+    // The program opens no inputs; the names a stored state gave are written back as
+    // they were, for whoever wrote them.
+    for (const auto& name : storedInputNames)
+        add ("MIDIINPUT", name);
 
     // Every output switched on, open or absent now, in the order it was switched on.
     for (const auto& name : rememberedOutputs)
@@ -318,10 +261,7 @@ void MidiDeviceManager::initialiseFromXml (const juce::XmlElement& xml)
                       > (size_t) maxKeptStateBytes;
 
     lastExplicitSettings = std::move (restored);
-    midiInsFromXml = inputNames;
-
-    for (const auto& input : devices->getInputs())
-        setMidiInputEnabled (input, midiInsFromXml.contains (input.name));
+    storedInputNames = inputNames;
 
     // Every stored output is switched on, in the stored order. One whose device is absent
     // or busy stays switched on (its program may start later) and opens when the system's

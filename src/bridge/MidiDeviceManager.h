@@ -20,7 +20,9 @@
     note hanging.
 
     It also keeps the saved-state element (a DEVICESETUP element listing what is
-    remembered), rebuilt after every change, and broadcasts a change message after every
+    remembered, and the MIDIINPUT names a stored one gave, as they were: inputs are
+    never opened, as a driver that admits one client would then refuse the user's
+    other programs), rebuilt after every change, and broadcasts a change message after every
     change, the system's list included.
 
     Everything here runs on the message thread, except lockOpenOutputs, which the
@@ -63,19 +65,13 @@ public:
 
     static constexpr int watchIntervalMs = 1000;
 
-    /** Compares the system's list with the last one seen; if it changed, closes the
-        outputs whose device is gone, opens the remembered ones that are listed again,
-        and sends a change message. The watch calls it; tests may call it directly.
-    */
-    void checkDevices();
-
     /** Sends note-offs for the notes still on, on every open output. */
     void releaseHeldNotes();
 
     /** How many absent outputs a restored state may keep switched on. */
     static constexpr int maxRememberedOutputs = 32;
 
-    /** A restored state keeps at most this many input names, each at most
+    /** A restored state keeps at most this many input names (the first of each), each at most
         maxDeviceNameLength characters (far more than any computer has, far longer than
         any device's name); a stored element larger than maxKeptStateBytes is rebuilt from
         what was kept. So the state saved again stays small, whatever was stored.
@@ -123,25 +119,25 @@ public:
     LockedOutputs lockOpenOutputs() const   { return LockedOutputs (*this); }
 
 private:
-    class CallbackHandler;
+    /** Compares the system's list with the last one seen; if it changed, closes the
+        outputs whose device is gone, opens the remembered ones that are listed again,
+        and sends a change message. The device watch calls it.
+    */
+    void checkDevices();
+
     class DeviceWatch;
 
     /** Opens the output and adds it to the open ones; false if it did not open. */
     bool openOutput (const juce::String& name);
     void closeOutput (const juce::String& name);
 
-    /** Only the state restore opens inputs: the program offers no choice of them. */
-    void setMidiInputEnabled (const juce::MidiDeviceInfo& input, bool enabled);
-    bool isMidiInputEnabled (const juce::String& identifier) const;
 
     std::unique_ptr<MidiDeviceSystem> devices;   // declared first so it outlives every device it opened
     std::unique_ptr<juce::XmlElement> lastExplicitSettings;
-    std::unique_ptr<CallbackHandler> callbackHandler;
     std::unique_ptr<DeviceWatch> deviceWatch;
     int watchInterval = watchIntervalMs;
-    juce::StringArray midiInsFromXml;
+    juce::StringArray storedInputNames;   // as a stored state gave them; never opened
     juce::StringArray rememberedOutputs, lastListedOutputs;
-    std::vector<std::unique_ptr<MidiInputDevice>> enabledMidiInputs;
 
     // Changed only on the message thread, with midiOutputLock held; read elsewhere only
     // through lockOpenOutputs.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bridge/MidiInputDevice.h"
 #include "bridge/MidiOutputDevice.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -29,17 +28,8 @@ public:
     */
     virtual juce::String getOwnOutputName() const   { return {}; }
 
-    /** Inputs in the system's order: each one's name, and the identifier that opens it. */
-    virtual juce::Array<juce::MidiDeviceInfo> getInputs() const = 0;
-
     /** Opens the first output listed under exactly this name, or returns null. */
     virtual std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& name) = 0;
-
-    /** Opens the input with this identifier, as getInputs gives it (a name does not
-        open it), not yet started; or returns null.
-    */
-    virtual std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
-                                                        juce::MidiInputCallback* callback) = 0;
 
     /** A system that can tell when its devices change calls this (on any thread) then;
         the operating system's, through the framework, cannot, and is watched instead.

@@ -54,9 +54,6 @@ public:
     /** Handles one datagram as if it had just been read; for tests and fuzzing. */
     void handleDatagram (const char* data, int size);
 
-    /** Datagrams that skipped the message thread because too many were waiting. */
-    int getNumSkippedForMessageThread() const noexcept   { return handOff.getNumSkipped(); }
-
     /** Called on the message thread after a batch with the number of datagrams that
         skipped it since the last batch. Set while disconnected.
     */

@@ -29,7 +29,7 @@ private:
     juce::MidiBuffer midiBuffer;
 
 public:
-    /** Public: the main component restores and saves its state, and the output list works on it. */
+    /** Public: the engine restores and saves its state, and the output list works on it. */
     MidiDeviceManager midiDeviceManager;
 
 private:

@@ -1,15 +1,19 @@
 #include "engine/BridgeEngine.h"
 
 #include "common/Constants.h"
-#include "common/SettingsFileCheck.h"
+#include "common/PortText.h"
 #include "network/ComputerName.h"
 #include "network/IPv4Interfaces.h"
+#include "settings/SettingsFileCheck.h"
 
 BridgeEngine::BridgeEngine (juce::PropertiesFile& settingsToUse, Options options)
     : settings (settingsToUse),
       hotspotBackend (options.hotspotBackend),
       oscTranslator (std::move (options.midiDevices))
 {
+    // The port the last run listened on, unless what is stored is no port.
+    requestedPort = storedPortText (settings.getValue (SettingsKeys::portNumber), juce::String (defaultOscPort)).getIntValue();
+
     // The MIDI outputs the last run had open; a stored value is parsed only if it passes
     // the same check as the settings file.
     const auto savedState = settings.getValue (SettingsKeys::midiDeviceSettings, {});
@@ -51,11 +55,11 @@ BridgeEngine::~BridgeEngine()
     oscReceiver.removeListener (&oscTranslator);
 }
 
-void BridgeEngine::start (int port)
+void BridgeEngine::start()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     oscTranslator.midiDeviceManager.startWatchingDevices();
-    connectOSCReceiver (port);
+    connectOSCReceiver (requestedPort);
     startTimer (5000);
 }
 
@@ -116,7 +120,6 @@ bool BridgeEngine::bindReceiver (int port)
 void BridgeEngine::connectOSCReceiver (int port)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    JUCE_ASSERT_MESSAGE_THREAD
     oscReceiver.disconnect();
     // The note-offs of notes playing now would arrive on the old port, if at all.
     oscTranslator.midiDeviceManager.releaseHeldNotes();
@@ -126,7 +129,6 @@ void BridgeEngine::connectOSCReceiver (int port)
     discoveryServer.setRunning (false);
     requestedPort = port;
     localAddressesText = findLocalAddressesText();
-    ++numReceiverBindings;
 
     if (port >= 1 && port <= 65535)
     {
@@ -211,7 +213,6 @@ void BridgeEngine::requestNetworkSnapshot()
 
 void BridgeEngine::setHotspot (bool shouldBeOn)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     JUCE_ASSERT_MESSAGE_THREAD
     if (hotspotActivity == HotspotActivity::switching)
         return;

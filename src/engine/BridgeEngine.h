@@ -42,7 +42,7 @@ public:
         virtual void hotspotSwitchFailed (HotspotRefusal) {}
     };
 
-    /** Restores the MIDI output selection saved in the settings file. */
+    /** Restores the port and the MIDI output selection saved in the settings file. */
     BridgeEngine (juce::PropertiesFile& settings, Options options);
     ~BridgeEngine() override;
 
@@ -52,10 +52,11 @@ public:
     void addListener (Listener* l)      { listeners.addIfNotAlreadyThere (l); }
     void removeListener (Listener* l)   { listeners.removeFirstMatchingValue (l); }
 
-    /** Binds the receiver to the port (or a fallback), asks for the network name and
-        starts the address watch and the MIDI device watch.
+    /** Binds the receiver to the port the settings file names (the default when it names
+        none; a fallback when that port is taken), asks for the network name and starts
+        the address watch and the MIDI device watch.
     */
-    void start (int port);
+    void start();
 
     /** Stops the receiver and the watches; after this nothing calls a listener or the
         receiver's listeners again. The destructor does it too.
@@ -83,8 +84,6 @@ public:
     /** Listening, and the headset can find it (the discovery port is held). */
     bool isReachable() const noexcept                { return isListening() && discoveryServer.isSocketBound(); }
     const juce::String& getLocalAddressesText() const noexcept { return localAddressesText; }
-    bool isDiscoveryRunning() const                  { return discoveryServer.isThreadRunning(); }
-    int getNumReceiverBindings() const noexcept      { return numReceiverBindings; }
 
     /** What the instructions box says now, from what is known (a network name still being
         looked up reads as none).
@@ -96,7 +95,6 @@ public:
 
     bool isHotspotOn() const noexcept                        { return hotspotOn; }
     HotspotActivity getHotspotActivity() const noexcept      { return hotspotActivity; }
-    const juce::String& getNetworkName() const noexcept      { return networkName; }
 
     /** Starts or stops the hotspot on a worker; ignored while a change is under way. */
     void setHotspot (bool shouldBeOn);
@@ -126,7 +124,6 @@ private:
     juce::String localAddressesText;
     int listeningPort = -1;
     int requestedPort = -1;
-    int numReceiverBindings = 0;
 
     bool hotspotOn = false;
     HotspotActivity hotspotActivity = HotspotActivity::reading;

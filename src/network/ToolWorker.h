@@ -40,16 +40,10 @@ public:
             juce::MessageManager::callAsync ([weak, id, result, onAnswer]
             {
                 if (auto* self = weak.get(); self != nullptr && self->latestRequest == id)
-                {
-                    self->latestAnswered = id;
                     onAnswer (*result);
-                }
             });
         });
     }
-
-    /** True from a request until its answer (or a newer one's) has been delivered. */
-    bool isWaitingForAnswer() const noexcept { return latestAnswered != latestRequest; }
 
 private:
     void submit (std::function<void()> job);
@@ -58,8 +52,7 @@ private:
 
     juce::CriticalSection pendingLock;
     std::function<void()> pending;   // guarded by pendingLock
-    int latestRequest = 0;    // message thread only, as is latestAnswered
-    int latestAnswered = 0;
+    int latestRequest = 0;    // message thread only
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ToolWorker)
     JUCE_DECLARE_NON_COPYABLE (ToolWorker)

@@ -1,25 +1,11 @@
 #pragma once
 
+#include "common/PortText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
-
-/** The port-text rule: text that is not all digits becomes "0"; leading zeros go
-    ("09100" gives "9100", "000" gives ""); "0" stays "0". No upper limit.
-*/
-juce::String normalisePortText (const juce::String& text);
-
-/** A port text as an integer the way atoi reads it (blanks, a sign, leading digits; 0
-    when there are none), but saturating at the int range instead of overflowing.
-*/
-int parsePortNumber (const juce::String& text);
-
-/** The port text to start with from a stored "portNumber": the stored text when it is a
-    whole number from 1 to 65535 (leading zeros dropped), otherwise the default, as if
-    nothing were stored (an empty, signed, spaced, zero or too large value included).
-*/
-juce::String storedPortText (const juce::String& stored, const juce::String& defaultText);
 
 /** The collapsible "Manual VR Connection Settings" panel: the PC's IPv4 addresses and the
     UDP port, which the user can edit. It talks to no network; its owner fills it in and

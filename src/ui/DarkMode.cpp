@@ -6,21 +6,24 @@
 
 namespace
 {
-    // 0: ask the system, 1: light, 2: dark
-    std::atomic<int> darkModeOverride { 0 };
+    // 0: not read yet, 1: light, 2: dark
+    std::atomic<int> darkMode { 0 };
 }
 
 bool isDarkModeActive()
 {
-    switch (darkModeOverride.load())
+    if (darkMode.load() == 0)
     {
-        case 1:  return false;
-        case 2:  return true;
-        default: return juce::Desktop::getInstance().isDarkModeActive();
+        // Two first calls at once both read the system; they agree.
+        const auto dark = juce::Desktop::getInstance().isDarkModeActive();
+        int unread = 0;
+        darkMode.compare_exchange_strong (unread, dark ? 2 : 1);
     }
+
+    return darkMode.load() == 2;
 }
 
-void setDarkModeOverride (std::optional<bool> darkMode)
+void setDarkModeActive (bool dark)
 {
-    darkModeOverride = darkMode.has_value() ? (*darkMode ? 2 : 1) : 0;
+    darkMode = dark ? 2 : 1;
 }

@@ -3,6 +3,7 @@
 #include "bridge/OSCLogFormat.h"
 #include "common/Constants.h"
 #include "ui/ColourSchemes.h"
+#include "ui/DarkMode.h"
 #include "ui/HelpButton.h"
 #include "ui/HelpCallouts.h"
 #include "ui/HotspotFailureBox.h"
@@ -14,14 +15,6 @@
 namespace
 {
     const char* const hotspotTitle = "Wi-Fi Direct Hotspot";
-
-    BridgeEngine::Options makeEngineOptions (std::unique_ptr<MidiDeviceSystem> midiDevices, bool checkFirewall)
-    {
-        BridgeEngine::Options options;
-        options.midiDevices = std::move (midiDevices);
-        options.checkFirewall = checkFirewall;
-        return options;
-    }
 
     juce::Colour schemeColour (juce::LookAndFeel_V4::ColourScheme::UIColour which)
     {
@@ -36,18 +29,17 @@ juce::String MainComponent::settingsNotSavedLine (const juce::File& settingsFile
            + " is read-only or cannot be replaced.";
 }
 
-MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
-                              std::unique_ptr<juce::Component> menuBarToOwn,
-                              std::unique_ptr<MidiDeviceSystem> midiDevices,
-                              bool checkFirewall)
-    : properties (propertiesToUse),
-      engine (propertiesToUse, makeEngineOptions (std::move (midiDevices), checkFirewall)),
+MainComponent::MainComponent (BridgeEngine& engineToShow,
+                              juce::PropertiesFile& propertiesToUse,
+                              std::unique_ptr<juce::Component> menuBarToOwn)
+    : engine (engineToShow),
+      properties (propertiesToUse),
       menuBar (std::move (menuBarToOwn)),
       midiDeviceSelector (engine.getMidiDeviceManager(), virtualMidiOutputName)
 {
-    // What the last run saved besides the MIDI outputs (which the engine restored): the
-    // port and whether the connection settings were shown.
-    connectionSettingsView.setPortText (storedPortText (properties.getValue (SettingsKeys::portNumber), juce::String (defaultOscPort)));
+    // The port the engine will listen on (it restored it, with the MIDI outputs), and
+    // whether the connection settings were shown.
+    connectionSettingsView.setPortText (engine.getPortText());
     connectionSettingsView.setShowSettings (properties.getBoolValue (SettingsKeys::connectionSettingsVisible, false));
 
     // The menu bar, and the message log fed on the message thread by the engine's
@@ -60,7 +52,7 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     receiver.onMessagesSkipped = [this] (int numSkipped) { messageLog.addLine (OSCLogFormat::notShown (numSkipped)); };
 
     // The instructions box: read-only, wrapped, no caret or scroll bars, filled from the
-    // listening state (nothing is bound yet, so it first shows the failure text).
+    // listening state (until the engine starts, nothing is bound: the failure text).
     setLookAndFeel (&lookAndFeel);
 
     createInstructionsEditor();
@@ -73,7 +65,7 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     addAndMakeVisible (messageLogLabel);
 
     // The help buttons, the hotspot row (the switch waits, greyed, for the hotspot's state;
-    // a click asks the engine for the change and shows what Windows reports afterwards),
+    // a click asks the engine for the change and shows what the system reports afterwards),
     // the log and its Clear button, and the MIDI output list.
     setUpHelpButton (messageLogHelpButton);
     messageLogHelpButton.setEdgeIndent (0);
@@ -103,38 +95,33 @@ MainComponent::MainComponent (juce::PropertiesFile& propertiesToUse,
     addAndMakeVisible (midiDeviceSelector);
 
     // The manual connection settings: a new port re-binds the receiver; showing or
-    // hiding them changes the layout. Then the window's size, the engine's start (the
-    // first bind; the network name follows when a tool has told it) and the dark-mode
-    // listener.
+    // hiding them changes the layout. Then what the engine and the system tell.
     connectionSettingsView.setAddressesText (BridgeEngine::findLocalAddressesText());
     connectionSettingsView.onPortChanged = [this] (int port) { engine.connectOSCReceiver (port); };
     connectionSettingsView.onSettingsToggled = [this] { resized(); };
     addAndMakeVisible (connectionSettingsView);
 
-    setSize (700, 800);
     engine.addListener (this);
-    engine.start (connectionSettingsView.getPort());
     showHotspotState();
     juce::Desktop::getInstance().addDarkModeSettingListener (this);
 }
 
 MainComponent::~MainComponent()
 {
-    // The receiver's thread calls into the log: the engine stops it first. Tools still
-    // running are ended with the engine, without waiting for them.
-    engine.stop();
     juce::Desktop::getInstance().removeDarkModeSettingListener (this);
-
     saveSettings();
 
-    engine.getReceiver().removeListener (this);
+    engine.removeListener (this);
+    auto& receiver = engine.getReceiver();
+    receiver.removeListener (this);
+    receiver.registerFormatErrorHandler (nullptr);
+    receiver.onMessagesSkipped = nullptr;
     instructionsEditor = nullptr;
     setLookAndFeel (nullptr);
 }
 
 void MainComponent::saveSettings()
 {
-    engine.saveSettings();
     properties.setValue (SettingsKeys::connectionSettingsVisible, connectionSettingsView.areSettingsShown());
 }
 
@@ -206,7 +193,8 @@ void MainComponent::showHotspotState()
         hotspotSwitch.setToggleState (engine.isHotspotOn(), juce::dontSendNotification);
 
     hotspotSwitch.setEnabled (activity == Activity::idle);
-    hotspotSwitch.setTooltip (activity == Activity::reading   ? "Reading the hotspot's state from Windows..."
+    const auto system = engine.getHotspotBackend() == HotspotBackend::windowsPowerShell ? "Windows" : "NetworkManager";
+    hotspotSwitch.setTooltip (activity == Activity::reading   ? "Reading the hotspot's state from " + juce::String (system) + "..."
                             : activity == Activity::switching ? "Switching the hotspot..."
                                                               : juce::String());
 }
@@ -253,6 +241,7 @@ void MainComponent::oscBundleReceived (const juce::OSCBundle& bundle)
 
 void MainComponent::darkModeSettingChanged()
 {
+    setDarkModeActive (juce::Desktop::getInstance().isDarkModeActive());
     followDarkMode();
 }
 

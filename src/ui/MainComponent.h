@@ -10,9 +10,13 @@
 #include "ui/ToggleButtonSwitch.h"
 
 /** The main window's content: every panel in one column, showing what the bridge
-    (BridgeEngine) does and driving it with the user's actions. It restores its settings
-    when built and writes them when destroyed. Nothing here waits on a system tool: their
-    answers come from the engine when they are in.
+    (BridgeEngine) does and driving it with the user's actions. It restores its own
+    settings when built and writes them when destroyed. Nothing here waits on a system
+    tool: their answers come from the engine when they are in.
+
+    The engine belongs to the application. It is started after this component is built
+    and stopped before it is destroyed: the receiver takes listeners only while it is
+    not running.
 */
 class MainComponent : public juce::Component,
                       private BridgeEngine::Listener,
@@ -20,16 +24,11 @@ class MainComponent : public juce::Component,
                       private juce::DarkModeSettingListener
 {
 public:
-    /** menuBar: the menu bar to own and place at the top; the application builds it, as
-        the menu's commands are the application's.
-        midiDevices: the MIDI devices to use; null for the operating system's.
-        checkFirewall: whether to look for what blocks the headset in the firewall
-        (PowerShell); the program does so on Windows.
+    /** engine: the bridge to show and drive; it must outlive this component.
+        menuBar: the menu bar to own and place at the top; the window builds it, as the
+        menu's commands are the window's.
     */
-    MainComponent (juce::PropertiesFile& properties,
-                   std::unique_ptr<juce::Component> menuBar,
-                   std::unique_ptr<MidiDeviceSystem> midiDevices = nullptr,
-                   bool checkFirewall = getPlatformHotspotBackend() == HotspotBackend::windowsPowerShell);
+    MainComponent (BridgeEngine& engine, juce::PropertiesFile& properties, std::unique_ptr<juce::Component> menuBar);
     ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -40,8 +39,8 @@ public:
     */
     bool keyPressed (const juce::KeyPress&) override;
 
-    /** Writes the port, the MIDI output selection and whether the connection settings
-        are shown into the settings file, as the destructor does. Reads only the
+    /** Writes whether the connection settings are shown into the settings file, as the
+        destructor does (the engine writes the port and the MIDI outputs). Reads only the
         component's own state, so it also works once the display has gone.
     */
     void saveSettings();
@@ -64,9 +63,7 @@ public:
     */
     void followDarkMode();
 
-    BridgeEngine& getEngine() noexcept                          { return engine; }
-
-    // The children, for the window's layout tests.
+    // The children.
     juce::Component& getMenuBar() noexcept                      { return *menuBar; }
     juce::Label& getStatusLabel() noexcept                      { return statusLabel; }
     juce::TextEditor& getInstructionsEditor() noexcept          { return *instructionsEditor; }   // while on the screen
@@ -79,7 +76,6 @@ public:
     kx::Button& getClearButton() noexcept                       { return clearButton; }
     MidiDeviceSelector& getMidiDeviceSelector() noexcept        { return midiDeviceSelector; }
     ConnectionSettingsView& getConnectionSettingsView() noexcept { return connectionSettingsView; }
-    juce::Rectangle<int> getHotspotRowBounds() const noexcept   { return hotspotRowBounds; }
 
     /** The log's line when the settings file is not written this run. */
     static juce::String settingsNotSavedLine (const juce::File& settingsFile);
@@ -98,8 +94,8 @@ private:
     int getPanelHeight();
     int getHotspotTitleWidth() const;
 
+    BridgeEngine& engine;
     juce::PropertiesFile& properties;
-    BridgeEngine engine;
     std::unique_ptr<juce::Component> menuBar;
     LookAndFeelKX lookAndFeel;
     HeroColourTextEditorLAF textEditorLookAndFeel;

@@ -25,26 +25,26 @@ juce::String TrayIcon::getNoticeText()
            "Click the icon to show " + applicationName + " again, or use its menu to quit.";
 }
 
-TrayIcon::TrayIcon (MainComponent& contentToUse, Actions actionsToUse)
-    : content (contentToUse),
+TrayIcon::TrayIcon (BridgeEngine& engineToShow, Actions actionsToUse)
+    : engine (engineToShow),
       actions (std::move (actionsToUse)),
       nativeIcon (createIconImage(), NativeTrayIcon::Callbacks { [this] { performMenuItem (showItem); },
                                                                  [this] { showMenu(); },
                                                                  // Only another program sends the icon a close request.
                                                                  [this] { performMenuItem (quitItem); } })
 {
-    content.getEngine().addListener (this);
+    engine.addListener (this);
     nativeIcon.setTooltip (getTooltipText());
 }
 
 TrayIcon::~TrayIcon()
 {
-    content.getEngine().removeListener (this);
+    engine.removeListener (this);
 }
 
 juce::String TrayIcon::getTooltipText() const
 {
-    const auto port = content.getEngine().getListeningPort();
+    const auto port = engine.getListeningPort();
 
     return port != -1 ? applicationName + ": listening on UDP port " + juce::String (port)
                       : applicationName + ": not listening";
@@ -52,11 +52,11 @@ juce::String TrayIcon::getTooltipText() const
 
 juce::PopupMenu TrayIcon::createMenu()
 {
-    const auto& hotspot = content.getHotspotSwitch();
+    const auto idle = engine.getHotspotActivity() == BridgeEngine::HotspotActivity::idle;
 
     juce::PopupMenu menu;
     menu.addItem (showItem, "Show " + applicationName);
-    menu.addItem (hotspotItem, "Wi-Fi Direct Hotspot", hotspot.isEnabled(), hotspot.getToggleState());
+    menu.addItem (hotspotItem, "Wi-Fi Direct Hotspot", idle, engine.isHotspotOn());
     menu.addSeparator();
     menu.addItem (quitItem, "Quit");
     return menu;
@@ -90,8 +90,10 @@ void TrayIcon::performMenuItem (int item)
             break;
 
         case hotspotItem:
-            // As a click on the window's switch: refused while the switch is disabled.
-            content.getHotspotSwitch().triggerClick();
+            // As the window's switch: refused while the hotspot is being read or switched.
+            if (engine.getHotspotActivity() == BridgeEngine::HotspotActivity::idle)
+                engine.setHotspot (! engine.isHotspotOn());
+
             break;
 
         case quitItem:

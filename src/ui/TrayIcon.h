@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/MainComponent.h"
-#include "ui/NativeTrayIcon.h"
+#include "engine/BridgeEngine.h"
+#include "platform/NativeTrayIcon.h"
 
 /** The program's icon in the notification area (the system tray on Linux), there while
     the program runs: its tooltip says whether the bridge listens and on which port; a
-    click shows the window, and its menu shows the window, switches the hotspot as the
-    window's switch does, and quits.
+    click shows the window, and its menu shows the window, switches the hotspot (as the
+    window's switch does, through the engine) and quits.
 */
 class TrayIcon : private BridgeEngine::Listener
 {
@@ -16,7 +16,8 @@ public:
         std::function<void()> show, quit;
     };
 
-    TrayIcon (MainComponent& content, Actions actions);
+    /** engine: the bridge to show and drive; it must outlive the icon. */
+    TrayIcon (BridgeEngine& engine, Actions actions);
     ~TrayIcon() override;
 
     /** The tooltip for the bridge's state now. */
@@ -29,7 +30,9 @@ public:
         quitItem
     };
 
-    /** The menu as it stands now: Show, the hotspot (ticked when on), Quit. */
+    /** The menu as it stands now: Show, the hotspot (ticked when on, greyed while it is
+        being read or switched), Quit.
+    */
     juce::PopupMenu createMenu();
 
     /** Does what the menu's item does; 0 (the menu dismissed) does nothing. */
@@ -48,7 +51,7 @@ private:
     void connectionChanged() override;
     void showMenu();
 
-    MainComponent& content;
+    BridgeEngine& engine;
     Actions actions;
     // Last, so that it reports nothing to a half-destroyed icon.
     NativeTrayIcon nativeIcon;

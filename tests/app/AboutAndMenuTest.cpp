@@ -1,9 +1,9 @@
 #include "app/AboutView.h"
 #include "app/CommandIDs.h"
-#include "app/CrashReportsFolder.h"
+#include "platform/CrashReportsFolder.h"
 #include "app/MenuBar.h"
 #include "app/ProgramCommands.h"
-#include "app/StartAtSignIn.h"
+#include "platform/StartAtSignIn.h"
 #include "support/MessageThread.h"
 #include "support/Pixels.h"
 
@@ -65,21 +65,9 @@ namespace
         EXPECT_EQ (AboutView::applicationName(), "Tessaline");
     }
 
-    /** Offers the program's commands the way the main window does. */
-    struct CommandTarget : juce::ApplicationCommandTarget
-    {
-        juce::ApplicationCommandTarget* getNextCommandTarget() override                  { return nullptr; }
-        void getAllCommands (juce::Array<juce::CommandID>& c) override                   { getProgramCommands (c); }
-        void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& i) override { getProgramCommandInfo (id, i, actions); }
-        bool perform (const InvocationInfo& info) override                               { return performProgramCommand (info.commandID, actions); }
-
-        // Nothing real is opened or written: the start at sign-in is a flag here.
-        bool startingAtSignIn = false;
-        ProgramCommandActions actions { {}, {}, [this] { return startingAtSignIn; },
-                                        [this] (bool on) { startingAtSignIn = on; return true; } };
-    };
-
-    /** A command manager whose first target is a CommandTarget, as the main window's. */
+    /** The program's commands, with nothing real opened or written: what they open is
+        recorded, and the start at sign-in is a flag.
+    */
     struct Commands
     {
         Commands()
@@ -90,7 +78,19 @@ namespace
 
         ~Commands() { manager.setFirstCommandTarget (nullptr); }
 
-        CommandTarget target;
+        ProgramCommands::Actions recordingActions()
+        {
+            return { [this] { ++aboutDialogs; },
+                     [this] (const juce::URL& url) { opened.add (url.toString (false)); },
+                     [this] (const juce::File& folder) { opened.add (folder.getFullPathName()); },
+                     [this] { return startingAtSignIn; },
+                     [this] (bool on) { if (! canSwitch) return false; startingAtSignIn = on; return true; } };
+        }
+
+        int aboutDialogs = 0;
+        juce::StringArray opened, reported;
+        bool startingAtSignIn = false, canSwitch = true;
+        ProgramCommands target { recordingActions(), [this] (const juce::String& line) { reported.add (line); } };
         juce::ApplicationCommandManager manager;
     };
 
@@ -148,44 +148,56 @@ namespace
         runOnMessageThread ([&]
         {
             Commands commands;
-            auto& target = commands.target;
             MenuBar bar (commands.manager);
 
             EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray (menuText));
 
             EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::startAtSignIn, false));
-            EXPECT_TRUE (target.startingAtSignIn);
+            EXPECT_TRUE (commands.startingAtSignIn);
             EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray ("*" + menuText));
 
             // Switched off elsewhere (the Run value deleted by hand): the tick follows.
-            target.startingAtSignIn = false;
+            commands.startingAtSignIn = false;
             EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray (menuText));
+
+            // A switch the system refuses changes nothing, and says so.
+            commands.canSwitch = false;
+            EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::startAtSignIn, false));
+            EXPECT_FALSE (commands.startingAtSignIn);
+            EXPECT_EQ (commands.reported, juce::StringArray (ProgramCommands::startAtSignInFailedLine (true)));
+            EXPECT_EQ (ProgramCommands::startAtSignInFailedLine (true), "\"" + menuText + "\" could not be switched on.");
         });
     }
 
+    // The menu's items are commands: the command manager performs them when they are
+    // chosen, so "About" opens the dialog however it is invoked, and only once from the
+    // menu.
     TEST (MenuBar, GetSupportOpensTheSupportPageAndAboutOpensTheDialog)
     {
-        juce::StringArray opened;
-        int aboutDialogs = 0;
-
         runOnMessageThread ([&]
         {
             Commands commands;
-            commands.target.actions.openWebPage = [&] (const juce::URL& url) { opened.add (url.toString (false)); };
 
             EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::about, false));
-            EXPECT_TRUE (opened.isEmpty());
+            EXPECT_EQ (commands.aboutDialogs, 1);
+            EXPECT_TRUE (commands.opened.isEmpty());
             EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::getSupport, false));
+            EXPECT_EQ (commands.opened, juce::StringArray { "https://www.kalvetrix.com/support" });
 
+            // Chosen from the menu: the manager performs it, then tells the model.
             MenuBar bar (commands.manager);
-            bar.getKxModel().openAboutDialog = [&] { ++aboutDialogs; };
-            bar.getKxModel().menuItemSelected (CommandIDs::getSupport, 0);
-            bar.getKxModel().menuItemSelected (CommandIDs::about, 0);
+            juce::ApplicationCommandTarget::InvocationInfo fromMenu (CommandIDs::about);
+            fromMenu.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
+            EXPECT_TRUE (commands.manager.invoke (fromMenu, false));
+            bar.getKxModel().menuItemSelected (CommandIDs::about, 1);
+            EXPECT_EQ (commands.aboutDialogs, 2);
+
+            EXPECT_FALSE (commands.manager.invokeDirectly (99, false));
 
             juce::DialogWindow::LaunchOptions options;
             {
                 testsupport::ScopedDarkMode dark (true);
-                kx::MenuBarModel::prepareAboutDialog (options);
+                AboutView::prepareDialog (options);
             }
             EXPECT_EQ (options.dialogTitle, "About");
             EXPECT_EQ (options.dialogBackgroundColour.getARGB(), 0xff373337u);
@@ -194,31 +206,30 @@ namespace
             ASSERT_NE (options.content.get(), nullptr);
             EXPECT_EQ (options.content->getBounds(), juce::Rectangle<int> (0, 0, 280, 180));
         });
-
-        EXPECT_EQ (opened, juce::StringArray { "https://www.kalvetrix.com/support" });
-        EXPECT_EQ (aboutDialogs, 1);
-        EXPECT_FALSE (performProgramCommand (99, {}));
     }
 
     // Where the installer tells Windows Error Reporting to keep the dumps
     // (%LOCALAPPDATA%\Kalvetrix\Tessaline\Crash Reports), and only on Windows.
     TEST (MenuBar, OpenCrashReportsMakesAndOpensTheFolderWindowsKeepsThemIn)
     {
-        juce::File opened;
-        const ProgramCommandActions actions { {}, [&] (const juce::File& folder) { opened = folder; } };
         const auto folder = getCrashReportsFolder();
 
-       #if JUCE_WINDOWS
-        ASSERT_TRUE (folder.has_value());
-        const auto localAppData = juce::File::getSpecialLocation (juce::File::windowsLocalAppData);
-        EXPECT_EQ (*folder, localAppData.getChildFile ("Kalvetrix").getChildFile ("Tessaline").getChildFile ("Crash Reports"));
-        EXPECT_TRUE (performProgramCommand (CommandIDs::openCrashReports, actions));
-        EXPECT_EQ (opened, *folder);
-        EXPECT_TRUE (folder->isDirectory());
-       #else
-        EXPECT_FALSE (folder.has_value());
-        EXPECT_FALSE (performProgramCommand (CommandIDs::openCrashReports, actions));
-        EXPECT_EQ (opened, juce::File());
-       #endif
+        runOnMessageThread ([&]
+        {
+            Commands commands;
+
+           #if JUCE_WINDOWS
+            ASSERT_TRUE (folder.has_value());
+            const auto localAppData = juce::File::getSpecialLocation (juce::File::windowsLocalAppData);
+            EXPECT_EQ (*folder, localAppData.getChildFile ("Kalvetrix").getChildFile ("Tessaline").getChildFile ("Crash Reports"));
+            EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::openCrashReports, false));
+            EXPECT_EQ (commands.opened, juce::StringArray (folder->getFullPathName()));
+            EXPECT_TRUE (folder->isDirectory());
+           #else
+            EXPECT_FALSE (folder.has_value());
+            EXPECT_FALSE (commands.manager.invokeDirectly (CommandIDs::openCrashReports, false));
+            EXPECT_TRUE (commands.opened.isEmpty());
+           #endif
+        });
     }
 }

@@ -59,10 +59,8 @@ namespace
         CapturedStandardError captured;
 
         EXPECT_TRUE (devices.getOutputNames().isEmpty());
-        EXPECT_TRUE (devices.getInputs().isEmpty());
         EXPECT_EQ (devices.getOwnOutputName(), "");
         EXPECT_EQ (devices.openOutput ("Kalvetrix Connect"), nullptr);
-        EXPECT_EQ (devices.openInput ("14-0", nullptr), nullptr);
 
         EXPECT_EQ (captured.text(), "");
     }

@@ -89,7 +89,6 @@ namespace
         EXPECT_EQ (accepted, 8);
         EXPECT_EQ (received.items, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
         EXPECT_EQ (received.skippedReports, std::vector<int> { 12 });
-        EXPECT_EQ (handOff->getNumSkipped(), 12);
         EXPECT_FALSE (received.offMessageThread);
 
         // The ring is free again.

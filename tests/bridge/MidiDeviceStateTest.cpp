@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "settings/SettingsFile.h"
 #include "support/ManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@ namespace
     {
         const char* name;
         juce::StringArray outputsPresent;
-        juce::StringArray inputsPresent;
         const char* stored;
         juce::StringArray expectedOpen;   // in opening order
         const char* expectedState;
@@ -30,7 +29,7 @@ namespace
 
         runOnMessageThread ([&]
         {
-            ManagerFixture f (c.outputsPresent, c.inputsPresent);
+            ManagerFixture f (c.outputsPresent);
             const auto xml = juce::parseXML (c.stored);
             ASSERT_NE (xml, nullptr);
 
@@ -46,36 +45,34 @@ namespace
     const char* const storedAB = "<DEVICESETUP><MIDIOUTPUT name=\"A\"/><MIDIOUTPUT name=\"B\"/></DEVICESETUP>";
 
     INSTANTIATE_TEST_SUITE_P (Cases, MidiDeviceStateRestore, ::testing::Values (
-        RestoreCase { "BothPresent", { "B", "A" }, {}, storedAB, { "A", "B" }, storedAB },
+        RestoreCase { "BothPresent", { "B", "A" }, storedAB, { "A", "B" }, storedAB },
         // Absent outputs stay switched on, in their order, and open when they appear.
-        RestoreCase { "OnlyBPresent", { "B" }, {}, storedAB, { "B" }, storedAB },
-        RestoreCase { "NeitherPresent", { "C" }, {}, storedAB, {}, storedAB },
-        RestoreCase { "OtherLetterCase", { "Loop" }, {}, "<DEVICESETUP><MIDIOUTPUT name=\"LOOP\"/></DEVICESETUP>",
+        RestoreCase { "OnlyBPresent", { "B" }, storedAB, { "B" }, storedAB },
+        RestoreCase { "NeitherPresent", { "C" }, storedAB, {}, storedAB },
+        RestoreCase { "OtherLetterCase", { "Loop" }, "<DEVICESETUP><MIDIOUTPUT name=\"LOOP\"/></DEVICESETUP>",
                       {}, "<DEVICESETUP><MIDIOUTPUT name=\"LOOP\"/></DEVICESETUP>" },
-        RestoreCase { "LowerCaseTags", { "A" }, {}, "<devicesetup><midioutput name=\"A\"/></devicesetup>",
+        RestoreCase { "LowerCaseTags", { "A" }, "<devicesetup><midioutput name=\"A\"/></devicesetup>",
                       { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
-        RestoreCase { "DuplicateName", { "A" }, {}, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
+        RestoreCase { "DuplicateName", { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
                       { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
-        RestoreCase { "ExtraAttributesIgnored", { "A" }, {}, "<DEVICESETUP><MIDIOUTPUT type=\"x\" name=\"A\"/></DEVICESETUP>",
+        RestoreCase { "ExtraAttributesIgnored", { "A" }, "<DEVICESETUP><MIDIOUTPUT type=\"x\" name=\"A\"/></DEVICESETUP>",
                       { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
-        RestoreCase { "EscapedName", { "A & \"B\" <1>" }, {}, "<DEVICESETUP><MIDIOUTPUT name=\"A &amp; &quot;B&quot; &lt;1&gt;\"/></DEVICESETUP>",
+        RestoreCase { "EscapedName", { "A & \"B\" <1>" }, "<DEVICESETUP><MIDIOUTPUT name=\"A &amp; &quot;B&quot; &lt;1&gt;\"/></DEVICESETUP>",
                       { "A & \"B\" <1>" }, "<DEVICESETUP><MIDIOUTPUT name=\"A &amp; &quot;B&quot; &lt;1&gt;\"/></DEVICESETUP>" },
-        RestoreCase { "OtherRootTag", { "A" }, {}, "<SOMETHING><MIDIOUTPUT name=\"A\"/></SOMETHING>",
+        RestoreCase { "OtherRootTag", { "A" }, "<SOMETHING><MIDIOUTPUT name=\"A\"/></SOMETHING>",
                       { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
         // Nothing acted, so the stored element is kept as it was, extra content included.
-        RestoreCase { "NothingActs", { "A" }, {}, "<DEVICESETUP extra=\"1\"><MIDIOUTPUT/><OTHER/></DEVICESETUP>",
+        RestoreCase { "NothingActs", { "A" }, "<DEVICESETUP extra=\"1\"><MIDIOUTPUT/><OTHER/></DEVICESETUP>",
                       {}, "<DEVICESETUP extra=\"1\"><MIDIOUTPUT/><OTHER/></DEVICESETUP>" },
-        // A remembered input that is absent is written back after the open inputs and before the outputs.
-        RestoreCase { "AbsentInputRemembered", { "A" }, { "Keys" },
-                      "<DEVICESETUP><MIDIINPUT name=\"Pads\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
-                      { "A" }, "<DEVICESETUP><MIDIINPUT name=\"Pads\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
-        RestoreCase { "PresentInputOpensFirst", { "A" }, { "Pads", "Keys" },
-                      "<DEVICESETUP><MIDIINPUT name=\"Gone\"/><MIDIINPUT name=\"Keys\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
-                      { "A" }, "<DEVICESETUP><MIDIINPUT name=\"Keys\"/><MIDIINPUT name=\"Gone\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
-        // Present under another letter case counts as present, so the name is not written back.
-        RestoreCase { "InputInOtherCaseNotWrittenBack", { "A" }, { "KEYS" },
-                      "<DEVICESETUP><MIDIINPUT name=\"keys\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
-                      { "A" }, "<DEVICESETUP><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" }
+        // Input names are never opened, only written back as stored, before the outputs:
+        // in their order, in their letter case, each once.
+        RestoreCase { "InputNamesKeptAsStored", { "A" },
+                      "<DEVICESETUP><MIDIINPUT name=\"Pads\"/><MIDIINPUT name=\"keys\"/><MIDIINPUT name=\"Pads\"/>"
+                      "<MIDIOUTPUT name=\"A\"/></DEVICESETUP>",
+                      { "A" }, "<DEVICESETUP><MIDIINPUT name=\"Pads\"/><MIDIINPUT name=\"keys\"/><MIDIOUTPUT name=\"A\"/></DEVICESETUP>" },
+        RestoreCase { "InputsOnlyKeptWhole", { "A" },
+                      "<DEVICESETUP><MIDIINPUT name=\"Pads\"/></DEVICESETUP>",
+                      {}, "<DEVICESETUP><MIDIINPUT name=\"Pads\"/></DEVICESETUP>" }
     ), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (MidiDeviceState, TextInAStoredElementIsNotKept)
@@ -108,7 +105,7 @@ namespace
         juce::StringArray open;
         runOnMessageThread ([&]
         {
-            ManagerFixture f ({ "A", "B" }, { "in 3" });
+            ManagerFixture f ({ "A", "B" });
             f.manager->initialiseFromXml (*juce::parseXML (juce::String (stored)));
             state = f.stateText();
             open = f.devices->getOpenOutputNames();
@@ -204,7 +201,7 @@ namespace
 
         std::unique_ptr<juce::PropertiesFile> open() const
         {
-            return std::make_unique<juce::PropertiesFile> (file, Application::createSettingsFileOptions ("Tessaline"));
+            return std::make_unique<juce::PropertiesFile> (file, SettingsFile::createOptions ("Tessaline"));
         }
     };
 

@@ -57,16 +57,19 @@ namespace
         {
             f = std::make_unique<ManagerFixture> (juce::StringArray { "A", "B" });
             f->manager->setMidiOutputEnabled ("A", true);
-            f->manager->checkDevices();
+            f->manager->startWatchingDevices();
         });
 
-        runOnMessageThread ([&] { f->devices->removeOutput ("A"); f->manager->checkDevices(); });
+        // The system tells the watch each change; it acts on the message thread.
+        runOnMessageThread ([&] { f->devices->removeOutput ("A"); });
+        testsupport::drainMessageThread();
         EXPECT_TRUE (f->devices->getOpenOutputNames().isEmpty());
         EXPECT_TRUE (f->manager->isMidiOutputEnabled ("A"));
         EXPECT_FALSE (f->manager->isMidiOutputOpen ("A"));
         EXPECT_EQ (f->stateText(), storedA);
 
-        runOnMessageThread ([&] { f->devices->addOutput ("A"); f->manager->checkDevices(); });
+        runOnMessageThread ([&] { f->devices->addOutput ("A"); });
+        testsupport::drainMessageThread();
         EXPECT_EQ (f->devices->getOpenOutputNames(), juce::StringArray { "A" });
         EXPECT_EQ (f->devices->getNumOutputOpens(), 2);
 
@@ -81,9 +84,10 @@ namespace
             f = std::make_unique<ManagerFixture>();
             f->manager->initialiseFromXml (*juce::parseXML (storedA));
             f->manager->setMidiOutputEnabled ("A", false);
+            f->manager->startWatchingDevices();
             f->devices->addOutput ("A");
-            f->manager->checkDevices();
         });
+        testsupport::drainMessageThread();
 
         EXPECT_FALSE (f->manager->isMidiOutputEnabled ("A"));
         EXPECT_TRUE (f->devices->getOpenOutputNames().isEmpty());
@@ -101,7 +105,10 @@ namespace
         });
         f->takeChangeMessages();
 
-        runOnMessageThread ([&] { f->manager->checkDevices(); f->manager->checkDevices(); });
+        // Told of a change twice while the list stayed as it was.
+        runOnMessageThread ([&] { f->devices->announceChange(); });
+        testsupport::drainMessageThread();
+        runOnMessageThread ([&] { f->devices->announceChange(); });
         EXPECT_EQ (f->takeChangeMessages(), 0);
         runOnMessageThread ([&] { f.reset(); });
     }
@@ -168,6 +175,7 @@ namespace
         f.takeBlocks();
 
         runOnMessageThread ([&] { GetParam().close (f); });
+        testsupport::drainMessageThread();
         EXPECT_EQ (f.takeBlocks(), std::vector<std::string> { "A: 80 3C 00" });
     }
 
@@ -175,8 +183,7 @@ namespace
         ReleaseCase { "SwitchedOff", [] (PlayingFixture& f) { f.translator->midiDeviceManager.setMidiOutputEnabled ("A", false); } },
         ReleaseCase { "DeviceVanished", [] (PlayingFixture& f)
                       {
-                          f.devices.removeOutput ("A");
-                          f.translator->midiDeviceManager.checkDevices();
+                          f.devices.removeOutput ("A");   // the watch acts on it next on the message thread
                       } },
         ReleaseCase { "ReceiverRestarted", [] (PlayingFixture& f)
                       {

@@ -1,6 +1,6 @@
 // Prints the file the program takes for its own executable (the one an autostart entry
 // starts), for a test that starts this under another name from another folder.
-#include "app/StartAtSignIn.h"
+#include "platform/StartAtSignIn.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 // bytes).
 
 #include "app/Application.h"
-#include "app/InstanceHandOff.h"
-#include "app/StartAtSignIn.h"
+#include "platform/InstanceHandOff.h"
+#include "platform/StartAtSignIn.h"
 
 #include "common/StrictUtf8.h"
 

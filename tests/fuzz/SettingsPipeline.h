@@ -6,10 +6,10 @@
 // file's save, which parses every value as XML again. Shared by the settings fuzz
 // targets; traps on any broken promise.
 
-#include "app/Application.h"
+#include "settings/SettingsFile.h"
 #include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/MidiDeviceManager.h"
-#include "common/SettingsFileCheck.h"
+#include "settings/SettingsFileCheck.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -22,7 +22,6 @@ namespace fuzzsupport
         for (const auto* name : { "A", "B", "Kalvetrix Connect", "Twin", "Twin" })
             devices->addOutput (name);
 
-        devices->addInput ("Keys");
         devices->setFailsToOpen ("B", true);
         return std::make_unique<MidiDeviceManager> (std::move (devices));
     }
@@ -87,14 +86,14 @@ namespace fuzzsupport
         {
             const auto& value = values.getAllValues()[i];
 
-            if (! Application::isSafeXmlText (value.toRawUTF8(), value.getNumBytesAsUTF8()))
+            if (! SettingsFileCheck::isSafeValue (value.toRawUTF8(), value.getNumBytesAsUTF8()))
                 values.remove (i);
         }
 
         auto first = makeManager();
         const auto savedState = values["midiDeviceSettings"];
 
-        if (Application::isSafeXmlText (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
+        if (SettingsFileCheck::isSafeValue (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
             if (const auto state = juce::parseXML (savedState))
                 first->initialiseFromXml (*state);
 

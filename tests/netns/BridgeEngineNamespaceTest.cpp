@@ -33,7 +33,8 @@ namespace
 
         juce::File settingsFile() const { return settingsFolder.settingsFile(); }
 
-        void create (int port = 9001, HotspotBackend backend = HotspotBackend::networkManager)
+        /** Starts on the port the settings file names (9001 when it names none). */
+        void create (HotspotBackend backend = HotspotBackend::networkManager)
         {
             runOnMessageThread ([&]
             {
@@ -44,7 +45,7 @@ namespace
                 engineOptions.checkFirewall = false;
                 engine = std::make_unique<BridgeEngine> (*properties, std::move (engineOptions));
                 engine->addListener (&recorder);
-                engine->start (port);
+                engine->start();
             });
         }
 
@@ -60,7 +61,9 @@ namespace
         /** What the engine told its listener, in order (message thread only). */
         struct Recorder : BridgeEngine::Listener
         {
+            void connectionChanged() override                            { ++connectionChanges; }
             void hotspotSwitchFailed (HotspotRefusal refusal) override   { refusals.push_back (refusal); }
+            int connectionChanges = 0;
             std::vector<HotspotRefusal> refusals;
         };
 
@@ -87,7 +90,7 @@ namespace
         }
 
         int listeningPort()   { return read<int> ([] (BridgeEngine& e) { return e.getListeningPort(); }); }
-        int bindings()        { return read<int> ([] (BridgeEngine& e) { return e.getNumReceiverBindings(); }); }
+        int connectionChanges()   { return read<int> ([this] (BridgeEngine&) { return recorder.connectionChanges; }); }
 
         testsupport::FakeTools fakes;
         testsupport::SettingsFolder settingsFolder;
@@ -111,10 +114,10 @@ namespace
     {
         TESSALINE_REQUIRE_TEST_NETNS();
         EngineFixture f;
-        f.create (9001);
+        f.create();
 
         EXPECT_EQ (f.listeningPort(), 9001);
-        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isReachable() && e.isDiscoveryRunning(); }));
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isReachable(); }));
 
         const auto first = searchFromThePeer ({ 1, 1, 2, 3, 5, 8, 13, 21 });
         ASSERT_EQ (first.size(), 1u);
@@ -136,8 +139,14 @@ namespace
         EXPECT_EQ (second[0].port, fallback);
 
         f.destroy();
-        juce::PropertiesFile saved (f.settingsFile(), EngineFixture::options());
-        EXPECT_EQ (saved.getValue ("portNumber"), juce::String (fallback));
+        {
+            juce::PropertiesFile saved (f.settingsFile(), EngineFixture::options());
+            EXPECT_EQ (saved.getValue ("portNumber"), juce::String (fallback));
+        }
+
+        // The next start listens on the port saved, free again by now.
+        f.create();
+        EXPECT_EQ (f.listeningPort(), fallback);
     }
 
     TEST (BridgeEngineInNamespace, PortsOutsideTheRangeAreNotTriedAndStopDiscovery)
@@ -151,10 +160,13 @@ namespace
             runOnMessageThread ([&] { f.engine->connectOSCReceiver (port); });
 
             EXPECT_EQ (f.listeningPort(), -1) << port;
-            EXPECT_FALSE (f.read<bool> ([] (BridgeEngine& e) { return e.isListening() || e.isDiscoveryRunning(); })) << port;
+            EXPECT_FALSE (f.read<bool> ([] (BridgeEngine& e) { return e.isListening() || e.isReachable(); })) << port;
             const auto instructions = f.read<juce::String> ([] (BridgeEngine& e) { return e.getConnectionInstructions().front().text; });
             EXPECT_TRUE (instructions.startsWith ("Failed to listen on UDP port " + juce::String (port) + ".")) << port;
         }
+
+        // Discovery stopped with the receiver: a search from the headset gets no answer.
+        EXPECT_TRUE (searchFromThePeer ({ 3, 1, 2, 3, 5, 8, 13, 21 }).empty());
     }
 
     TEST (BridgeEngineInNamespace, DiscoveryPortHeldIsTakenByTheWatchOnceFreed)
@@ -173,12 +185,15 @@ namespace
         // Released once no tool is being started: a child being spawned holds a copy of
         // every descriptor until it has closed them, the holder's too.
         ASSERT_TRUE (f.waitUntilHotspotIdle());
-        const auto before = f.bindings();
+        const auto receiverSocket = testsupport::udpSocketInode (9001);
         holder.release();
         runOnMessageThread ([&] { f.engine->checkLocalAddresses(); });
 
-        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isReachable() && e.isDiscoveryRunning(); }));
-        EXPECT_EQ (f.bindings(), before);
+        // Discovery takes its port; the receiver keeps its socket.
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isReachable(); }));
+        EXPECT_EQ (searchFromThePeer ({ 4, 1, 2, 3, 5, 8, 13, 21 }).size(), 1u);
+        EXPECT_NE (receiverSocket, "0");
+        EXPECT_EQ (testsupport::udpSocketInode (9001), receiverSocket);
     }
 
     TEST (BridgeEngineInNamespace, NewAddressRebindsWithinAboutFiveSecondsAndAnUnchangedOneNever)
@@ -187,19 +202,25 @@ namespace
         EngineFixture f;
         f.create();
 
-        const auto before = f.bindings();
+        // A socket bound again is a new one; each binding tells the listeners once.
+        const auto socketBefore = testsupport::udpSocketInode (9001);
+        const auto changesBefore = f.connectionChanges();
         runOnMessageThread ([&] { f.engine->checkLocalAddresses(); });
-        EXPECT_EQ (f.bindings(), before);
+        EXPECT_NE (socketBefore, "0");
+        EXPECT_EQ (testsupport::udpSocketInode (9001), socketBefore);
+        EXPECT_EQ (f.connectionChanges(), changesBefore);
 
         ASSERT_TRUE (testsupport::runIp ({ "addr", "add", "10.203.0.1/24", "brd", "+", "dev", "w0" }));
 
-        int after = before;
-        testsupport::waitFor ([&] { after = f.bindings(); return after != before; }, 8000);
+        testsupport::waitFor ([&] { return f.connectionChanges() != changesBefore; }, 8000);
 
         const auto addresses = f.read<juce::String> ([] (BridgeEngine& e) { return e.getLocalAddressesText(); });
+        const auto socketAfter = testsupport::udpSocketInode (9001);
+        const auto changesAfter = f.connectionChanges();
         testsupport::runIp ({ "addr", "del", "10.203.0.1/24", "dev", "w0" });
 
-        EXPECT_EQ (after, before + 1);
+        EXPECT_EQ (changesAfter, changesBefore + 1);
+        EXPECT_NE (socketAfter, socketBefore);
         EXPECT_EQ (f.listeningPort(), 9001);
         EXPECT_TRUE (addresses.contains ("10.203.0.1"));
         EXPECT_TRUE (addresses.contains ("10.200.0.1"));
@@ -303,7 +324,7 @@ namespace
         TESSALINE_REQUIRE_TEST_NETNS();
         EngineFixture f;
         f.fakes.set ("FAKE_STATUS_OUT", "Off");
-        f.create (9001, HotspotBackend::windowsPowerShell);
+        f.create (HotspotBackend::windowsPowerShell);
         ASSERT_TRUE (f.waitUntilHotspotIdle());
 
         f.fakes.set ("FAKE_TOGGLE_OUT", GetParam().toggleOutput);
@@ -333,7 +354,7 @@ namespace
         EngineFixture f;
         f.fakes.set ("FAKE_NO_CONNECTION_PROFILE", "1");
         f.fakes.set ("FAKE_TOGGLE_OUT", succeeded);   // never reached: the check comes first
-        f.create (9001, HotspotBackend::windowsPowerShell);
+        f.create (HotspotBackend::windowsPowerShell);
         ASSERT_TRUE (f.waitUntilHotspotIdle());
 
         runOnMessageThread ([&] { f.engine->setHotspot (true); });
@@ -352,14 +373,28 @@ namespace
         f.fakes.setNmcliDetails ("Home", "infrastructure", "HomeNet");
         f.create();
 
+        // The network's name reaches the user in the instructions' first step.
+        const auto firstStep = [&f]
+        {
+            return f.read<juce::String> ([] (BridgeEngine& e)
+            {
+                juce::String text;
+
+                for (const auto& run : e.getConnectionInstructions())
+                    text << run.text;
+
+                return text.upToFirstOccurrenceOf ("2.", false, false);
+            });
+        };
+
         EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e)
         {
-            return e.isReachable() && e.getHotspotActivity() == BridgeEngine::HotspotActivity::reading
-                && e.getNetworkName().isEmpty();
+            return e.isReachable() && e.getHotspotActivity() == BridgeEngine::HotspotActivity::reading;
         }));
+        EXPECT_FALSE (firstStep().contains ("HomeNet"));
 
         ASSERT_TRUE (f.waitUntilHotspotIdle());
-        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getNetworkName(); }), "HomeNet");
+        EXPECT_TRUE (firstStep().contains ("HomeNet")) << firstStep();
         const auto runs = f.fakes.nmcliCalls().size();
         EXPECT_EQ (runs, 2);   // the listing and its one Wi-Fi connection: one lookup for the start
 

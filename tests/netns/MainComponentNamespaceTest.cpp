@@ -2,15 +2,9 @@
 // (it answers LAN searches by broadcast) and on a private X display.
 
 #include "netns/NetnsGuard.h"
-#include "app/Application.h"
-#include "app/MenuBar.h"
-#include "support/InMemoryMidiDeviceSystem.h"
-#include "support/FakeTools.h"
-#include "support/MessageThread.h"
-#include "support/SettingsFolder.h"
+#include "support/MainComponentFixture.h"
 #include "support/Pixels.h"
 #include "support/WaitFor.h"
-#include "ui/MainComponent.h"
 #include "ui/TrayIcon.h"
 
 #include <atomic>
@@ -26,136 +20,29 @@ using testsupport::runOnMessageThread;
 
 namespace
 {
-    /** A main component over in-memory MIDI outputs "A" and "B", a settings file in a
-        temporary folder, and fake system tools (no hotspot, no Wi-Fi name).
-    */
-    struct MainFixture
-    {
-        MainFixture()
-        {
-            devices.addOutput ("A");
-            devices.addOutput ("B");
-            // The command manager answers on the message thread, so it is made and
-            // destroyed there.
-            runOnMessageThread ([&] { commands = std::make_unique<juce::ApplicationCommandManager>(); });
-        }
-
-        ~MainFixture()
-        {
-            destroy();
-            runOnMessageThread ([&] { commands.reset(); });
-        }
-
-        juce::File settingsFile() const { return settingsFolder.settingsFile(); }
-
-        void create (int width = 400, int height = 650)
-        {
-            runOnMessageThread ([&]
-            {
-                Application::setAsideIfUnreadable (settingsFile());
-                properties = std::make_unique<juce::PropertiesFile> (settingsFile(), options());
-                Application::dropUnsafeValues (*properties);
-                component = std::make_unique<MainComponent> (*properties, std::make_unique<MenuBar> (*commands), devices.share());
-                component->setSize (width, height);
-            });
-        }
-
-        void destroy()
-        {
-            runOnMessageThread ([&]
-            {
-                component.reset();
-                properties.reset();
-            });
-        }
-
-        static juce::PropertiesFile::Options options()   { return testsupport::SettingsFolder::options(); }
-
-        template <typename Result>
-        Result read (const std::function<Result (MainComponent&)>& reader)
-        {
-            return testsupport::readOnMessageThread<Result> (*component, reader);
-        }
-
-        testsupport::FakeTools fakes;
-        testsupport::SettingsFolder settingsFolder;
-        InMemoryMidiDeviceSystem devices;
-        std::unique_ptr<juce::ApplicationCommandManager> commands;
-        std::unique_ptr<juce::PropertiesFile> properties;
-        std::unique_ptr<MainComponent> component;
-    };
-
-    struct Bounds
-    {
-        juce::Rectangle<int> panel, selector, log, clear, row, hotspotHelp, hotspotSwitch, instructions, logLabel;
-    };
-
-    Bounds boundsOf (MainComponent& c)
-    {
-        return { c.getConnectionSettingsView().getBounds(), c.getMidiDeviceSelector().getBounds(),
-                 c.getMessageLog().getBounds(), c.getClearButton().getBounds(), c.getHotspotRowBounds(),
-                 c.getHotspotHelpButton().getBounds(), c.getHotspotSwitch().getBounds(),
-                 c.getInstructionsEditor().getBounds(), c.getMessageLogLabel().getBounds() };
-    }
+    using MainFixture = testsupport::MainComponentFixture;
 
     /** What the window shows about the connection, read in one go on the message thread. */
     struct Connection
     {
         juce::String status, portText, instructions;
-        int listeningPort = 0, bindings = 0;
-        bool discoveryRunning = false, highlighted = false;
+        int listeningPort = 0;
+        bool reachable = false, highlighted = false;
     };
 
-    Connection connectionOf (MainComponent& c)
+    Connection connectionOf (MainFixture& f)
     {
-        return { c.getStatusLabel().getText(), c.getConnectionSettingsView().getPortText(), c.getInstructionsEditor().getText(),
-                 c.getEngine().getListeningPort(), c.getEngine().getNumReceiverBindings(), c.getEngine().isDiscoveryRunning(),
-                 dynamic_cast<HeroColourTextEditorLAF*> (&c.getInstructionsEditor().getLookAndFeel()) != nullptr };
-    }
+        Connection connection;
 
-    TEST (MainComponentInNamespace, LayoutAt400By650HiddenAndShown)
-    {
-        TESSALINE_REQUIRE_TEST_NETNS();
-        MainFixture f;
-        f.create();
+        runOnMessageThread ([&]
+        {
+            auto& c = *f.component;
+            connection = { c.getStatusLabel().getText(), c.getConnectionSettingsView().getPortText(), c.getInstructionsEditor().getText(),
+                           f.engine->getListeningPort(), f.engine->isReachable(),
+                           dynamic_cast<HeroColourTextEditorLAF*> (&c.getInstructionsEditor().getLookAndFeel()) != nullptr };
+        });
 
-        const auto hidden = f.read<Bounds> (boundsOf);
-        EXPECT_EQ (hidden.panel, juce::Rectangle<int> (10, 613, 380, 27));
-        EXPECT_EQ (hidden.selector, juce::Rectangle<int> (10, 503, 380, 100));
-        EXPECT_EQ (hidden.log.getBottom(), 493);
-        EXPECT_EQ (hidden.clear, juce::Rectangle<int> (320, 453, 60, 32));
-        EXPECT_EQ (hidden.row, juce::Rectangle<int> (10, 78, 380, 25));
-        EXPECT_EQ (hidden.hotspotHelp, juce::Rectangle<int> (365, 78, 25, 25));
-        EXPECT_EQ (hidden.hotspotSwitch.getY(), 77);
-        EXPECT_EQ (hidden.hotspotSwitch.getWidth(), 48);
-        EXPECT_EQ (hidden.hotspotSwitch.getHeight(), 26);
-        EXPECT_EQ (hidden.instructions.getPosition(), juce::Point<int> (10, 119));
-        EXPECT_EQ (hidden.logLabel.getY(), hidden.instructions.getBottom() + 10);
-        EXPECT_EQ (hidden.log.getY(), hidden.logLabel.getBottom());
-
-        runOnMessageThread ([&] { f.component->getConnectionSettingsView().setShowSettings (true); });
-        const auto shown = f.read<Bounds> (boundsOf);
-        EXPECT_EQ (shown.panel, juce::Rectangle<int> (10, 505, 380, 135));
-        EXPECT_EQ (shown.selector, hidden.selector.translated (0, -108));
-        EXPECT_EQ (shown.log.getBottom(), hidden.log.getBottom() - 108);
-        EXPECT_EQ (shown.clear, hidden.clear.translated (0, -108));
-        EXPECT_EQ (shown.row, hidden.row);
-        EXPECT_EQ (shown.instructions, hidden.instructions);
-    }
-
-    TEST (MainComponentInNamespace, TinySizeClampsEveryTakeButKeepsTheClearButton)
-    {
-        TESSALINE_REQUIRE_TEST_NETNS();
-        MainFixture f;
-        f.create (120, 90);
-
-        const auto b = f.read<Bounds> (boundsOf);
-        EXPECT_EQ (b.panel.getHeight(), 0);
-        EXPECT_EQ (b.selector.getHeight(), 0);
-        EXPECT_EQ (b.log.getHeight(), 0);
-        EXPECT_EQ (b.clear.getWidth(), 60);
-        EXPECT_EQ (b.clear.getHeight(), 32);
-        EXPECT_GE (b.row.getWidth(), 0);
+        return connection;
     }
 
     TEST (MainComponentInNamespace, ListensOnTheSavedPortAndAdvertisesIt)
@@ -164,17 +51,18 @@ namespace
         MainFixture f;
         f.create();
 
-        const auto c = f.read<Connection> (connectionOf);
+        const auto c = connectionOf (f);
         EXPECT_EQ (c.status, "Listening On");
         EXPECT_EQ (c.portText, "9001");
         EXPECT_EQ (c.listeningPort, 9001);
-        EXPECT_TRUE (c.discoveryRunning);
+        EXPECT_TRUE (c.reachable);
         EXPECT_TRUE (c.highlighted);
         EXPECT_TRUE (c.instructions.startsWith ("1. Open Wi-Fi settings on your VR headset and connect to the network this computer is connected to."));
     }
 
-    // The tray icon over the window's content: its tooltip follows the port listened on,
-    // its menu mirrors the hotspot switch, and its items act as the window's controls do.
+    // The tray icon beside the window, both showing the one engine: its tooltip follows
+    // the port listened on, its hotspot item is greyed and ticked as the window's switch
+    // is, and switching from the icon shows in the window.
     TEST (MainComponentInNamespace, TheTrayIconFollowsTheBridgeAndActsAsTheWindow)
     {
         TESSALINE_REQUIRE_TEST_NETNS();
@@ -183,7 +71,7 @@ namespace
 
         int shown = 0, quits = 0;
         std::unique_ptr<TrayIcon> icon;
-        runOnMessageThread ([&] { icon = std::make_unique<TrayIcon> (*f.component, TrayIcon::Actions { [&] { ++shown; }, [&] { ++quits; } }); });
+        runOnMessageThread ([&] { icon = std::make_unique<TrayIcon> (*f.engine, TrayIcon::Actions { [&] { ++shown; }, [&] { ++quits; } }); });
 
         struct Item { juce::String text; bool enabled, ticked; };
         const auto menuItems = [&]
@@ -213,10 +101,31 @@ namespace
         EXPECT_FALSE (items[1].ticked);
         EXPECT_EQ (items[2].text, "Quit");
 
-        // The hotspot item clicks the switch: it turns on, and the hotspot is started.
-        runOnMessageThread ([&] { icon->performMenuItem (TrayIcon::hotspotItem); });
+        // The hotspot item starts the hotspot, once: a second choice while it is being
+        // switched is refused, as the window's greyed switch refuses a click. Then the
+        // item and the window's switch both show it on, as NetworkManager now reports.
+        f.fakes.set ("FAKE_NMCLI_ACTIVE", "Hotspot:802-11-wireless\\n");
+        f.fakes.setNmcliDetails ("Hotspot", "ap", "Tessaline Hotspot");
+        runOnMessageThread ([&]
+        {
+            icon->performMenuItem (TrayIcon::hotspotItem);
+            EXPECT_FALSE (f.component->getHotspotSwitch().isEnabled());
+            EXPECT_FALSE (menuItems()[1].enabled);
+            icon->performMenuItem (TrayIcon::hotspotItem);
+        });
         EXPECT_TRUE (testsupport::waitFor ([&] { return f.fakes.nmcliCalls().contains ("device wifi hotspot band bg"); }));
-        EXPECT_TRUE (testsupport::waitFor ([&] { return menuItems()[1].ticked; }));
+        EXPECT_TRUE (testsupport::waitFor ([&] { return menuItems()[1].ticked && menuItems()[1].enabled; }));
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().getToggleState() && c.getHotspotSwitch().isEnabled(); }));
+        const auto switches = [&f]
+        {
+            int n = 0;
+
+            for (const auto& call : f.fakes.nmcliCalls())
+                n += call.contains ("hotspot") || call.contains ("down") ? 1 : 0;
+
+            return n;
+        };
+        EXPECT_EQ (switches(), 1) << f.fakes.nmcliCalls().joinIntoString (" | ");
 
         runOnMessageThread ([&] { icon->performMenuItem (TrayIcon::showItem); icon->performMenuItem (TrayIcon::quitItem); });
         EXPECT_EQ (shown, 1);
@@ -245,7 +154,7 @@ namespace
             f.component->getMidiDeviceSelector().getList().getItems();
         });
         ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000));
-        runOnMessageThread ([&] { f.component->getEngine().getMidiDeviceManager().setMidiOutputEnabled ("B", true); });
+        runOnMessageThread ([&] { f.engine->getMidiDeviceManager().setMidiOutputEnabled ("B", true); });
 
         struct Node { juce::AccessibilityRole role; juce::String title; bool checkable, checked; };
         std::vector<Node> nodes;
@@ -370,7 +279,7 @@ namespace
             auto& list = f.component->getMidiDeviceSelector().getList();
             runOnMessageThread ([&] { list.selectRow (0); });
             press (list);
-            EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getEngine().getMidiDeviceManager().isMidiOutputEnabled ("A"); })) << keyCode;
+            EXPECT_TRUE (f.read<bool> ([&f] (MainComponent&) { return f.engine->getMidiDeviceManager().isMidiOutputEnabled ("A"); })) << keyCode;
 
             runOnMessageThread ([&] { f.component->removeFromDesktop(); });
         }
@@ -386,10 +295,10 @@ namespace
         {
             runOnMessageThread ([&] { f.component->getConnectionSettingsView().onPortChanged (port); });
 
-            const auto c = f.read<Connection> (connectionOf);
+            const auto c = connectionOf (f);
             EXPECT_EQ (c.status, "Listening Failed") << port;
             EXPECT_EQ (c.listeningPort, -1) << port;
-            EXPECT_FALSE (c.discoveryRunning) << port;
+            EXPECT_FALSE (c.reachable) << port;
             EXPECT_FALSE (c.highlighted) << port;
             EXPECT_TRUE (c.instructions.startsWith ("Failed to listen on UDP port " + juce::String (port) + ".")) << port;
         }
@@ -403,7 +312,7 @@ namespace
     {
         testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000);
         holder.release();
-        runOnMessageThread ([&] { f.component->getEngine().checkLocalAddresses(); });
+        runOnMessageThread ([&] { f.engine->checkLocalAddresses(); });
     }
 
     TEST (MainComponentInNamespace, DiscoveryPortHeldShowsTheFailureUntilTheWatchTakesTheFreedPort)
@@ -415,7 +324,9 @@ namespace
         MainFixture f;
         f.create();
 
-        const auto held = f.read<Connection> (connectionOf);
+        const auto held = connectionOf (f);
+        const auto receiverSocket = testsupport::udpSocketInode (9001);
+        EXPECT_NE (receiverSocket, "0");
         EXPECT_EQ (held.status, "Listening On");
         EXPECT_FALSE (held.highlighted);
         EXPECT_TRUE (held.instructions.startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
@@ -423,11 +334,11 @@ namespace
         // Once the other program lets go of the port, the address watch takes it.
         letGoOfThePortForTheWatch (f, holder);
 
-        const auto freed = f.read<Connection> (connectionOf);
-        EXPECT_TRUE (freed.discoveryRunning);
+        const auto freed = connectionOf (f);
+        EXPECT_TRUE (freed.reachable);
         EXPECT_TRUE (freed.highlighted);
         EXPECT_TRUE (freed.instructions.startsWith ("1. Open Wi-Fi settings"));
-        EXPECT_EQ (freed.bindings, held.bindings);
+        EXPECT_EQ (testsupport::udpSocketInode (9001), receiverSocket) << "the receiver was bound again";
     }
 
     /** The text editors and tooltip windows anywhere in the component. */
@@ -453,22 +364,22 @@ namespace
 
         MainFixture f;
         f.create();
-        const auto shownBounds = f.read<Bounds> (boundsOf);
+        const auto shownBounds = f.read<testsupport::MainComponentBounds> (testsupport::boundsOf);
         const auto addressesShown = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
         EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 3);   // instructions, addresses, tooltips
-        EXPECT_TRUE (f.read<Connection> (connectionOf).instructions.startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
+        EXPECT_TRUE (connectionOf (f).instructions.startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
 
         runOnMessageThread ([&] { f.component->setOnScreen (false); });
         EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 0);
 
         letGoOfThePortForTheWatch (f, holder);
         runOnMessageThread ([&] { f.component->getConnectionSettingsView().setShowSettings (true); });
-        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getEngine().isDiscoveryRunning(); }));
+        EXPECT_TRUE (f.read<bool> ([&f] (MainComponent&) { return f.engine->isReachable(); }));
 
         runOnMessageThread ([&] { f.component->setOnScreen (true); });
         EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 3);
 
-        const auto back = f.read<Connection> (connectionOf);
+        const auto back = connectionOf (f);
         EXPECT_TRUE (back.instructions.startsWith ("1. Open Wi-Fi settings")) << back.instructions;
         EXPECT_TRUE (back.highlighted);
         const auto addressesBack = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
@@ -477,7 +388,7 @@ namespace
         EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().isVisible()
                                                                    && ! c.getConnectionSettingsView().getAddressesEditor().getBounds().isEmpty(); }));
 
-        const auto backBounds = f.read<Bounds> (boundsOf);
+        const auto backBounds = f.read<testsupport::MainComponentBounds> (testsupport::boundsOf);
         EXPECT_EQ (backBounds.instructions.getPosition(), shownBounds.instructions.getPosition());
         EXPECT_FALSE (backBounds.instructions.isEmpty());
     }
@@ -504,12 +415,12 @@ namespace
             view.setPortText ("9100");
             view.onPortChanged (9100);
             view.setShowSettings (true);
-            f.component->getEngine().getMidiDeviceManager().setMidiOutputEnabled ("B", true);
+            f.engine->getMidiDeviceManager().setMidiOutputEnabled ("B", true);
         });
         f.destroy();
 
         f.create();
-        EXPECT_EQ (f.read<Connection> (connectionOf).listeningPort, 9100);
+        EXPECT_EQ (connectionOf (f).listeningPort, 9100);
         EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getConnectionSettingsView().areSettingsShown(); }));
         EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "B" });
     }
@@ -528,7 +439,7 @@ namespace
             f.create();
 
             EXPECT_TRUE (f.devices.getOpenOutputNames().isEmpty()) << text;
-            const auto port = f.read<Connection> (connectionOf).listeningPort;
+            const auto port = connectionOf (f).listeningPort;
             f.destroy();
 
             juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
@@ -550,7 +461,7 @@ namespace
             MainFixture f;
             f.settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"portNumber\" val=\"" + juce::String (stored) + "\"/></PROPERTIES>");
             f.create();
-            EXPECT_EQ (f.read<Connection> (connectionOf).listeningPort, expected) << "stored '" << stored << "'";
+            EXPECT_EQ (connectionOf (f).listeningPort, expected) << "stored '" << stored << "'";
             f.destroy();
 
             juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
@@ -568,7 +479,15 @@ namespace
         runOnMessageThread ([&]
         {
             juce::PropertiesFile properties (blocker.getChildFile ("Tessaline.settings"), MainFixture::options());
-            auto component = std::make_unique<MainComponent> (properties, std::make_unique<MenuBar> (*f.commands), f.devices.share());
+            BridgeEngine::Options engineOptions;
+            engineOptions.midiDevices = f.devices.share();
+            engineOptions.checkFirewall = false;
+            BridgeEngine engine (properties, std::move (engineOptions));
+            auto component = std::make_unique<MainComponent> (engine, properties, std::make_unique<MenuBar> (*f.commands));
+            engine.start();
+
+            engine.stop();
+            engine.saveSettings();
             component.reset();
             EXPECT_TRUE (properties.needsToBeSaved());
         });
@@ -596,7 +515,7 @@ namespace
         juce::OSCSender osc;
         ASSERT_TRUE (osc.connect ("127.0.0.1", 9001));
 
-        runOnMessageThread ([&] { f.component->getEngine().getMidiDeviceManager().setMidiOutputEnabled ("A", true); });
+        runOnMessageThread ([&] { f.engine->getMidiDeviceManager().setMidiOutputEnabled ("A", true); });
         ASSERT_TRUE (osc.send (note));
 
         juce::StringArray lines;

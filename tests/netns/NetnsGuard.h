@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,30 @@ namespace testsupport
     }
 
    #if JUCE_LINUX
+    /** The inode of the IPv4 UDP socket bound to this port in this network namespace, 0
+        when there is none: a port bound again gets a new socket, so a new inode.
+    */
+    inline juce::String udpSocketInode (int port)
+    {
+        const auto portSuffix = ":" + juce::String::toHexString (port).paddedLeft ('0', 4).toUpperCase();
+        // The system reports a size of 0 for it, so it is read line by line to the end.
+        std::ifstream table ("/proc/self/net/udp");
+        std::string line;
+        std::getline (table, line);   // the heading
+
+        // sl, local address, remote address, state, queues, timer, retransmits, uid, timeout, inode
+        while (std::getline (table, line))
+        {
+            auto fields = juce::StringArray::fromTokens (juce::String (line), true);
+            fields.removeEmptyStrings();
+
+            if (fields.size() >= 10 && fields[1].endsWith (portSuffix))
+                return fields[9];
+        }
+
+        return "0";
+    }
+
     /** Holds a UDP port on every address without address reuse, as another program
         would: every later bind of the port fails while it lives.
     */

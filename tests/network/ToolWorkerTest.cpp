@@ -32,15 +32,14 @@ namespace
                                            [&] (const juce::String& a) { answers.add (a); });
             worker->request<juce::String> ([] { return juce::String ("third"); },
                                            [&] (const juce::String& a) { answers.add (a); });
-            EXPECT_TRUE (worker->isWaitingForAnswer());
         });
         releaseFirst.signal();
 
         testsupport::waitFor ([&]
         {
-            bool waiting = true;
-            runOnMessageThread ([&] { waiting = worker->isWaitingForAnswer(); });
-            return ! waiting;
+            bool answered = false;
+            runOnMessageThread ([&] { answered = ! answers.isEmpty(); });
+            return answered;
         }, 2000);
 
         testsupport::drainMessageThread();

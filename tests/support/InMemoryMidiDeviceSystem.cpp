@@ -7,10 +7,8 @@
 struct InMemoryMidiDeviceSystem::State
 {
     mutable std::mutex mutex;
-    juce::StringArray outputNames, failingNames, openOutputs, openInputs;
+    juce::StringArray outputNames, failingNames, openOutputs;
     juce::String ownOutputName;
-    juce::Array<juce::MidiDeviceInfo> inputs;
-    int inputsAdded = 0;
     std::vector<SentBlock> sentBlocks;
     BlockListener blockListener;
     std::function<void()> devicesChanged;
@@ -86,33 +84,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Output)
 };
 
-class InMemoryMidiDeviceSystem::Input final : public MidiInputDevice
-{
-public:
-    Input (juce::MidiDeviceInfo infoToUse, std::shared_ptr<State> stateToUse)
-        : info (std::move (infoToUse)), state (std::move (stateToUse))
-    {
-        const std::lock_guard<std::mutex> lock (state->mutex);
-        state->openInputs.add (info.name);
-    }
-
-    ~Input() override
-    {
-        const std::lock_guard<std::mutex> lock (state->mutex);
-        state->openInputs.remove (state->openInputs.indexOf (info.name));
-    }
-
-    juce::String getName() const override       { return info.name; }
-    juce::String getIdentifier() const override { return info.identifier; }
-    void start() override                       {}
-
-private:
-    const juce::MidiDeviceInfo info;
-    const std::shared_ptr<State> state;
-
-    JUCE_DECLARE_NON_COPYABLE (Input)
-};
-
 InMemoryMidiDeviceSystem::InMemoryMidiDeviceSystem() : state (std::make_shared<State>()) {}
 InMemoryMidiDeviceSystem::InMemoryMidiDeviceSystem (std::shared_ptr<State> sharedState) : state (std::move (sharedState)) {}
 InMemoryMidiDeviceSystem::~InMemoryMidiDeviceSystem() = default;
@@ -141,12 +112,6 @@ void InMemoryMidiDeviceSystem::addOwnOutput (const juce::String& name)
     }
 
     notifyChange();
-}
-
-void InMemoryMidiDeviceSystem::addInput (const juce::String& name)
-{
-    const std::lock_guard<std::mutex> lock (state->mutex);
-    state->inputs.add ({ name, "in-memory-input-" + juce::String (++state->inputsAdded) });
 }
 
 void InMemoryMidiDeviceSystem::removeOutput (const juce::String& name)
@@ -247,18 +212,6 @@ juce::String InMemoryMidiDeviceSystem::getOwnOutputName() const
     return state->outputNames.contains (state->ownOutputName) ? state->ownOutputName : juce::String();
 }
 
-juce::Array<juce::MidiDeviceInfo> InMemoryMidiDeviceSystem::getInputs() const
-{
-    const std::lock_guard<std::mutex> lock (state->mutex);
-    return state->inputs;
-}
-
-juce::StringArray InMemoryMidiDeviceSystem::getOpenInputNames() const
-{
-    const std::lock_guard<std::mutex> lock (state->mutex);
-    return state->openInputs;
-}
-
 std::unique_ptr<MidiOutputDevice> InMemoryMidiDeviceSystem::openOutput (const juce::String& name)
 {
     {
@@ -271,21 +224,3 @@ std::unique_ptr<MidiOutputDevice> InMemoryMidiDeviceSystem::openOutput (const ju
     return std::make_unique<Output> (name, state);
 }
 
-std::unique_ptr<MidiInputDevice> InMemoryMidiDeviceSystem::openInput (const juce::String& identifier,
-                                                                      juce::MidiInputCallback*)
-{
-    juce::MidiDeviceInfo found;
-
-    {
-        const std::lock_guard<std::mutex> lock (state->mutex);
-
-        for (const auto& input : state->inputs)
-            if (input.identifier == identifier && ! state->failingNames.contains (input.name))
-                found = input;
-    }
-
-    if (found.identifier.isEmpty())
-        return {};
-
-    return std::make_unique<Input> (found, state);
-}

@@ -8,10 +8,9 @@
 
 /** MIDI devices that live in memory: for tests, benchmarks and fuzzing.
 
-    Outputs and inputs are listed in the order they were added (a name may be added
-    twice). Like the framework's, an input opens only by the identifier its listing
-    gives, which is never its name. Every block sent to an open output is recorded with the output's name,
-    in sending order across all outputs. An output can be told to fail to open.
+    Outputs are listed in the order they were added (a name may be added twice). Every
+    block sent to an open output is recorded with the output's name, in sending order
+    across all outputs. An output can be told to fail to open.
 
     The recordings are written on whatever thread sends and read by the test, so the
     shared state sits behind a mutex of its own; this class is never used by the program.
@@ -41,7 +40,6 @@ public:
         for as long as it is listed (removeOutput takes it away, as a sequencer that goes).
     */
     void addOwnOutput (const juce::String& name);
-    void addInput (const juce::String& name);
 
     /** Takes the first output listed under this name off the list, as if it was unplugged.
         An output already open stays open (sends to it still arrive) until it is closed.
@@ -67,9 +65,6 @@ public:
     /** Names of the outputs open now, in the order they were opened. */
     juce::StringArray getOpenOutputNames() const;
 
-    /** Names of the inputs open now, in the order they were opened. */
-    juce::StringArray getOpenInputNames() const;
-
     /** How many times an output was opened (successfully) so far. */
     int getNumOutputOpens() const;
 
@@ -78,18 +73,17 @@ public:
 
     juce::StringArray getOutputNames() const override;
     juce::String getOwnOutputName() const override;
-    juce::Array<juce::MidiDeviceInfo> getInputs() const override;
     std::unique_ptr<MidiOutputDevice> openOutput (const juce::String& name) override;
-    std::unique_ptr<MidiInputDevice> openInput (const juce::String& identifier,
-                                                juce::MidiInputCallback* callback) override;
 
     /** Called, on the thread that added or removed it, after an output is added or removed. */
     void setDevicesChangedCallback (std::function<void()> callback) override;
 
+    /** Says the devices changed, as a system may, while the list stays as it is. */
+    void announceChange()   { notifyChange(); }
+
 private:
     struct State;
     class Output;
-    class Input;
 
     explicit InMemoryMidiDeviceSystem (std::shared_ptr<State> sharedState);
     void notifyChange();

@@ -14,15 +14,12 @@ namespace testsupport
     */
     struct ManagerFixture : private juce::ChangeListener
     {
-        explicit ManagerFixture (const juce::StringArray& outputs = {}, const juce::StringArray& inputs = {})
+        explicit ManagerFixture (const juce::StringArray& outputs = {})
         {
             devices = devicesOwner.get();
 
             for (const auto& name : outputs)
                 devices->addOutput (name);
-
-            for (const auto& name : inputs)
-                devices->addInput (name);
 
             manager = std::make_unique<MidiDeviceManager> (devices->share());
             manager->addChangeListener (this);

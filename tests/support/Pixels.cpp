@@ -4,6 +4,6 @@
 
 namespace testsupport
 {
-    ScopedDarkMode::ScopedDarkMode (bool dark)   { setDarkModeOverride (dark); }
-    ScopedDarkMode::~ScopedDarkMode()            { setDarkModeOverride (std::nullopt); }
+    ScopedDarkMode::ScopedDarkMode (bool dark) : previous (isDarkModeActive())   { setDarkModeActive (dark); }
+    ScopedDarkMode::~ScopedDarkMode()                                            { setDarkModeActive (previous); }
 }

@@ -33,10 +33,12 @@ namespace testsupport
         return count;
     }
 
-    /** Sets the dark-mode answer for the life of the object. */
+    /** Shows the dark (or light) scheme for the life of the object, then the one before. */
     struct ScopedDarkMode
     {
         explicit ScopedDarkMode (bool dark);
         ~ScopedDarkMode();
+
+        const bool previous;
     };
 }

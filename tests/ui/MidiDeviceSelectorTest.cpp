@@ -17,6 +17,7 @@ namespace
             runOnMessageThread ([&]
             {
                 devices = std::make_unique<testsupport::ManagerFixture> (outputs);
+                devices->manager->startWatchingDevices();
                 selector = std::make_unique<MidiDeviceSelector> (*devices->manager, "Kalvetrix Connect");
                 selector->setLookAndFeel (&lookAndFeel);
                 selector->setBounds (0, 0, 380, 100);
@@ -148,14 +149,14 @@ namespace
         EXPECT_TRUE (f.rowLooksTicked (1));
 
         // Its device appears: the row moves up among the system's outputs, still ticked.
-        f.act ([&] { f.devices->devices->addOutput ("Loop"); f.devices->manager->checkDevices(); });
+        f.act ([&] { f.devices->devices->addOutput ("Loop"); });
         runOnMessageThread ([&] { items = f.list().getItems(); listed = f.list().getNumListedItems(); });
         EXPECT_EQ (items, (juce::StringArray { "Port A", "Loop" }));
         EXPECT_EQ (listed, 2);
         EXPECT_TRUE (f.rowLooksTicked (1));
 
         // It vanishes again, then the user unticks it: it is forgotten and its row goes.
-        f.act ([&] { f.devices->devices->removeOutput ("Loop"); f.devices->manager->checkDevices(); });
+        f.act ([&] { f.devices->devices->removeOutput ("Loop"); });
         f.act ([&] { f.list().clickedAt (1, 5); });
         runOnMessageThread ([&] { items = f.list().getItems(); });
         EXPECT_EQ (items, juce::StringArray { "Port A" });

@@ -2,9 +2,9 @@
 // folder and that windows keep repainting under Wine. (The PowerShell runner, the
 // hotspot scripts and the netsh pipeline run through the shared suites, with a fake
 // PowerShell.exe.)
-#include "app/Application.h"
-#include "app/RunningUnderWine.h"
-#include "app/WineRepaintPump.h"
+#include "settings/SettingsFile.h"
+#include "platform/RunningUnderWine.h"
+#include "platform/WineRepaintPump.h"
 #include "network/ComputerName.h"
 #include "support/MessageThread.h"
 #include "support/WaitFor.h"
@@ -40,7 +40,7 @@ namespace
         const auto appData = environment ("APPDATA");
         ASSERT_TRUE (appData.isNotEmpty());
 
-        const auto file = Application::createSettingsFileOptions ("Tessaline").getDefaultFile();
+        const auto file = SettingsFile::createOptions ("Tessaline").getDefaultFile();
 
         EXPECT_EQ (file, juce::File (appData).getChildFile ("Kalvetrix").getChildFile ("Tessaline.settings"));
     }

@@ -1,6 +1,0 @@
-#include "app/CrashReportsFolder.h"
-
-std::optional<juce::File> getCrashReportsFolder()
-{
-    return std::nullopt;
-}

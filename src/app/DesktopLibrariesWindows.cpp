@@ -1,4 +1,0 @@
-#include "app/DesktopLibraries.h"
-
-// Windows' own window system is always there.
-juce::String DesktopLibraries::findMissing()   { return {}; }

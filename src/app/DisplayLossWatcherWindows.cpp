@@ -1,4 +1,0 @@
-#include "app/DisplayLossWatcher.h"
-
-DisplayLossWatcher::DisplayLossWatcher (std::function<void()>) {}
-DisplayLossWatcher::~DisplayLossWatcher() = default;

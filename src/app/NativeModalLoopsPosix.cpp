@@ -1,4 +1,0 @@
-#include "app/NativeModalLoops.h"
-
-// The framework's boxes here are components of its own, shown without a loop.
-void NativeModalLoops::endForQuit() {}

@@ -1,8 +1,0 @@
-#include "app/PreservedFileMode.h"
-
-PreservedFileMode::PreservedFileMode (juce::File fileToKeep)
-    : file (std::move (fileToKeep))
-{
-}
-
-PreservedFileMode::~PreservedFileMode() = default;

@@ -1,6 +1,0 @@
-#include "app/RunningUnderWine.h"
-
-bool isRunningUnderWine()
-{
-    return false;
-}

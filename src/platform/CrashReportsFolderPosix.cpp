@@ -1,0 +1,6 @@
+#include "platform/CrashReportsFolder.h"
+
+std::optional<juce::File> getCrashReportsFolder()
+{
+    return std::nullopt;
+}

@@ -1,0 +1,4 @@
+#include "platform/DesktopLibraries.h"
+
+// Windows' own window system is always there.
+juce::String DesktopLibraries::findMissing()   { return {}; }

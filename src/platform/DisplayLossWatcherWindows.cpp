@@ -1,0 +1,4 @@
+#include "platform/DisplayLossWatcher.h"
+
+DisplayLossWatcher::DisplayLossWatcher (std::function<void()>) {}
+DisplayLossWatcher::~DisplayLossWatcher() = default;

@@ -1,0 +1,6 @@
+#include "platform/RunningUnderWine.h"
+
+bool isRunningUnderWine()
+{
+    return false;
+}

@@ -1,0 +1,167 @@
+#include "settings/SettingsFile.h"
+
+#include "common/Constants.h"
+#include "settings/SettingsFileAccess.h"
+#include "settings/SettingsFileCheck.h"
+
+#include <regex>
+
+SettingsFile::SettingsFile (const juce::File& fileToUse, const Options& optionsToUse)
+    : juce::PropertiesFile (fileToUse, optionsToUse),
+      neverSaves (optionsToUse.doNotSave)
+{
+}
+
+std::unique_ptr<SettingsFile> SettingsFile::open (const juce::String& baseName)
+{
+    const auto prepared = prepare (createOptions (baseName));
+    auto settings = std::make_unique<SettingsFile> (prepared.file, prepared.options);
+    dropUnsafeValues (*settings);
+    return settings;
+}
+
+juce::PropertiesFile::Options SettingsFile::createOptions (const juce::String& baseName)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName          = baseName;
+    options.filenameSuffix           = ".settings";
+    options.folderName               = settingsFolderName;
+    options.osxLibrarySubFolder      = "Application Support";
+    options.commonToAllUsers         = false;
+    options.ignoreCaseOfKeyNames     = false;
+    options.doNotSave                = false;
+    options.millisecondsBeforeSaving = 0;
+    options.storageFormat            = juce::PropertiesFile::storeAsXML;
+    options.processLock              = nullptr;
+    return options;
+}
+
+int SettingsFile::dropUnsafeValues (juce::PropertiesFile& settings)
+{
+    const juce::ScopedLock sl (settings.getLock());
+    auto& values = settings.getAllProperties();
+    int dropped = 0;
+
+    for (int i = values.size(); --i >= 0;)
+    {
+        const auto& value = values.getAllValues()[i];
+
+        if (! SettingsFileCheck::isSafeValue (value.toRawUTF8(), value.getNumBytesAsUTF8()))
+        {
+            values.remove (i);
+            ++dropped;
+        }
+    }
+
+    return dropped;
+}
+
+namespace
+{
+    /** Moved, never copied: a file this program cannot even read is kept byte for byte;
+        an earlier copy set aside is never written over.
+    */
+    bool moveAside (const juce::File& settingsFile)
+    {
+        auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");
+
+        if (aside.exists())
+            aside = aside.getNonexistentSibling (false);
+
+        return settingsFile.moveFileTo (aside);
+    }
+
+    /** Something that is no folder stands where the settings file goes, and it does not
+        load (a named pipe or a device among such things).
+    */
+    bool isUnloadable (const juce::File& settingsFile)
+    {
+        return settingsFile.exists() && ! settingsFile.isDirectory() && ! SettingsFile::isLoadable (settingsFile);
+    }
+}
+
+SettingsFile::Prepared SettingsFile::prepare (juce::PropertiesFile::Options options)
+{
+    const auto settingsFile = options.getDefaultFile();
+    removeStaleTemporaryFiles (settingsFile);
+
+    // Checked once. What is moved aside is the name in the settings folder (a link, not
+    // what it points at); a file that could be neither loaded nor moved aside is left
+    // alone: never written over, and never read when it is no ordinary file.
+    if (isUnloadable (settingsFile) && ! moveAside (settingsFile))
+    {
+        options.doNotSave = true;
+        return { SettingsFileAccess::isRegularFile (settingsFile) ? settingsFile : juce::File(), options };
+    }
+
+    const auto target = SettingsFileAccess::resolveLinks (settingsFile);
+
+    if (SettingsFileAccess::isMarkedReadOnly (target))
+        options.doNotSave = true;
+
+    return { target, options };
+}
+
+void SettingsFile::removeStaleTemporaryFiles (const juce::File& settingsFile)
+{
+    // The framework saves through "<name>_temp<hex><suffix>" beside the file (with a
+    // number after the hex when that name is taken) and moves it over the file; one left
+    // by a save that was killed is never used again. A young one may belong to another
+    // copy of the program saving right now. The user's own files that merely look alike
+    // ("<name>_template<suffix>") are no such names.
+    const auto name = settingsFile.getFileNameWithoutExtension() + "_temp";
+    const auto suffix = settingsFile.getFileExtension();
+    const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+
+    const auto isTemporaryName = [&] (const juce::String& fileName)
+    {
+        if (! fileName.startsWith (name) || ! fileName.endsWith (suffix))
+            return false;
+
+        // The hex of a random 32-bit number, then maybe a number: after "_" when the hex
+        // ends in a digit, straight after it when it ends in a letter. Only 7 or 8 hex
+        // digits are taken for the framework's: a shorter one comes once in 250 saves,
+        // and a user's "<name>_temp1" or "<name>_tempcafe" is far likelier; what is left
+        // is a stray file, never a lost setting.
+        static const std::regex frameworkPart ("[0-9a-f]{6,7}([0-9](_[0-9]+)?|[a-f][0-9]*)");
+        const auto middle = fileName.substring (name.length(), fileName.length() - suffix.length());
+        return std::regex_match (middle.toStdString(), frameworkPart);
+    };
+
+    for (const auto& file : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                              name + "*" + suffix))
+        if (isTemporaryName (file.getFileName()) && file.getLastModificationTime() < staleBefore)
+            file.deleteFile();
+}
+
+bool SettingsFile::isLoadable (const juce::File& settingsFile)
+{
+    juce::MemoryBlock content;
+
+    return SettingsFileAccess::readRegularFile (settingsFile, SettingsFileCheck::maxFileSize, content)
+        && SettingsFileCheck::isLoadable (content.getData(), content.getSize());
+}
+
+void SettingsFile::propertyChanged()
+{
+    if (savesHeld == 0)
+    {
+        juce::PropertiesFile::propertyChanged();
+        return;
+    }
+
+    sendChangeMessage();
+    setNeedsToBeSaved (true);
+}
+
+SettingsFile::SaveTogether::SaveTogether (SettingsFile& settingsFile) : settings (settingsFile)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ++settings.savesHeld;
+}
+
+SettingsFile::SaveTogether::~SaveTogether()
+{
+    if (--settings.savesHeld == 0)
+        settings.saveIfNeeded();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app/MenuBar.h"
+#include "engine/BridgeEngine.h"
+#include "settings/SettingsFile.h"
+#include "support/FakeTools.h"
+#include "support/InMemoryMidiDeviceSystem.h"
+#include "support/MessageThread.h"
+#include "support/SettingsFolder.h"
+#include "ui/MainComponent.h"
+
+namespace testsupport
+{
+    /** A main component showing an engine over in-memory MIDI outputs "A" and "B", a
+        settings file in a temporary folder, and fake system tools (no hotspot, no Wi-Fi
+        name), built and torn down as the application does.
+    */
+    struct MainComponentFixture
+    {
+        MainComponentFixture()
+        {
+            devices.addOutput ("A");
+            devices.addOutput ("B");
+            // The command manager answers on the message thread, so it is made and
+            // destroyed there.
+            runOnMessageThread ([&] { commands = std::make_unique<juce::ApplicationCommandManager>(); });
+        }
+
+        ~MainComponentFixture()
+        {
+            destroy();
+            runOnMessageThread ([&] { commands.reset(); });
+        }
+
+        juce::File settingsFile() const { return settingsFolder.settingsFile(); }
+        static juce::PropertiesFile::Options options()   { return SettingsFolder::options(); }
+
+        /** startEngine: false for a component over an engine that never binds or runs a
+            tool (the layout needs neither).
+        */
+        void create (int width = 400, int height = 650, bool startEngine = true)
+        {
+            runOnMessageThread ([&]
+            {
+                auto options = SettingsFolder::options();
+                options.folderName = settingsFolder.getFile().getFullPathName();
+                const auto prepared = SettingsFile::prepare (options);
+                properties = std::make_unique<juce::PropertiesFile> (prepared.file, prepared.options);
+                SettingsFile::dropUnsafeValues (*properties);
+
+                BridgeEngine::Options engineOptions;
+                engineOptions.midiDevices = devices.share();
+                engineOptions.hotspotBackend = HotspotBackend::networkManager;
+                engineOptions.checkFirewall = false;
+                engine = std::make_unique<BridgeEngine> (*properties, std::move (engineOptions));
+
+                component = std::make_unique<MainComponent> (*engine, *properties, std::make_unique<MenuBar> (*commands));
+                component->setSize (width, height);
+
+                if (startEngine)
+                    engine->start();
+            });
+        }
+
+        void destroy()
+        {
+            runOnMessageThread ([&]
+            {
+                if (engine != nullptr)
+                    engine->stop();
+
+                if (component != nullptr)
+                    component->saveSettings();
+
+                if (engine != nullptr)
+                    engine->saveSettings();
+
+                component.reset();
+                engine.reset();
+                properties.reset();
+            });
+        }
+
+        template <typename Result>
+        Result read (const std::function<Result (MainComponent&)>& reader)
+        {
+            return readOnMessageThread<Result> (*component, reader);
+        }
+
+        FakeTools fakes;
+        SettingsFolder settingsFolder;
+        InMemoryMidiDeviceSystem devices;
+        std::unique_ptr<juce::ApplicationCommandManager> commands;
+        std::unique_ptr<juce::PropertiesFile> properties;
+        std::unique_ptr<BridgeEngine> engine;
+        std::unique_ptr<MainComponent> component;
+    };
+
+    /** Where the main component's children are. */
+    struct MainComponentBounds
+    {
+        juce::Rectangle<int> panel, selector, log, clear, hotspotConfigure, hotspotHelp, hotspotSwitch, instructions, logLabel;
+    };
+
+    inline MainComponentBounds boundsOf (MainComponent& c)
+    {
+        return { c.getConnectionSettingsView().getBounds(), c.getMidiDeviceSelector().getBounds(),
+                 c.getMessageLog().getBounds(), c.getClearButton().getBounds(), c.getHotspotConfigureButton().getBounds(),
+                 c.getHotspotHelpButton().getBounds(), c.getHotspotSwitch().getBounds(),
+                 c.getInstructionsEditor().getBounds(), c.getMessageLogLabel().getBounds() };
+    }
+}
