@@ -9,8 +9,6 @@ public:
     explicit MenuBar (juce::ApplicationCommandManager& commandManager);
     ~MenuBar() override;
 
-    kx::MenuBarModel& getKxModel() noexcept   { return model; }
-
 private:
     kx::MenuBarModel model;
 

@@ -80,6 +80,12 @@ void UEPseudoLANGameServer::answer (const SessionNonce& clientNonce)
             continue;
 
         const auto response = buildSessionResponse (sessionUuid, entry.address, advertisedPort.load(), clientNonce);
+
+        // Cut short, it would be a malformed answer; none is better (a computer's name
+        // never comes near the limit).
+        if (response.hasOverflowed())
+            continue;
+
         socket.write (entry.broadcast.toString(), listenPort, response.getData(), response.getSize());
     }
 }

@@ -52,6 +52,12 @@ ConnectionSettingsView::ConnectionSettingsView()
     for (auto* body : bodyComponents())
         addChildComponent (body);
 
+    titleLabel.setComponentID ("title");
+    showButton.setComponentID ("show");
+    helpButton.setComponentID ("help");
+    ipAddressesLabel.setComponentID ("addressesLabel");
+    portLabel.setComponentID ("portLabel");
+    portValueLabel.setComponentID ("port");
     addAndMakeVisible (titleLabel);
     addAndMakeVisible (showButton);
     addAndMakeVisible (helpButton);
@@ -62,6 +68,7 @@ ConnectionSettingsView::~ConnectionSettingsView() = default;
 void ConnectionSettingsView::createAddressesEditor()
 {
     ipAddressesEditor = std::make_unique<juce::TextEditor>();
+    ipAddressesEditor->setComponentID ("addresses");
     ipAddressesEditor->setLineSpacing (1.5f);
     ipAddressesEditor->setReadOnly (true);
     ipAddressesEditor->setMultiLine (true, true);

@@ -45,18 +45,14 @@ public:
     std::function<void (int)> onPortChanged;
     std::function<void()> onSettingsToggled;
 
-    // For the owner's layout and for tests.
+    /** For the owner's layout. The children are found by their component IDs ("title",
+        "show", "help", "addressesLabel", "addresses" while on the screen, "portLabel",
+        "port").
+    */
     juce::Label& getTitleLabel() noexcept                   { return titleLabel; }
-    juce::DrawableButton& getShowButton() noexcept          { return showButton; }
-    juce::DrawableButton& getHelpButton() noexcept          { return helpButton; }
     juce::Label& getAddressesLabel() noexcept               { return ipAddressesLabel; }
     /** The addresses' box: four lines. */
     static int getAddressesEditorHeight();
-
-    /** Only while on the screen. */
-    juce::TextEditor& getAddressesEditor() noexcept         { return *ipAddressesEditor; }
-    juce::Label& getPortLabel() noexcept                    { return portLabel; }
-    juce::Label& getPortValueLabel() noexcept               { return portValueLabel; }
 
 private:
     void setUpModeImages();

@@ -44,6 +44,7 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
 
     // The menu bar, and the message log fed on the message thread by the engine's
     // receiver (skipped lines are reported in the log).
+    menuBar->setComponentID ("menuBar");
     addAndMakeVisible (*menuBar);
 
     auto& receiver = engine.getReceiver();
@@ -58,9 +59,11 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
     createInstructionsEditor();
     writeInstructionRuns (*instructionsEditor, engine.getConnectionInstructions());
 
+    statusLabel.setComponentID ("status");
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (statusLabel);
 
+    messageLogLabel.setComponentID ("messageLogLabel");
     messageLogLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (messageLogLabel);
 
@@ -68,29 +71,36 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
     // a click asks the engine for the change and shows what the system reports afterwards),
     // the log and its Clear button, and the MIDI output list.
     setUpHelpButton (messageLogHelpButton);
+    messageLogHelpButton.setComponentID ("messageLogHelp");
     messageLogHelpButton.setEdgeIndent (0);
     messageLogHelpButton.onClick = [] { showHelpCallout (messageLogHelp); };
     addAndMakeVisible (messageLogHelpButton);
 
+    hotspotSwitch.setComponentID ("hotspotSwitch");
     hotspotSwitch.setTitle (hotspotTitle);
     hotspotSwitch.onClick = [this] { engine.setHotspot (hotspotSwitch.getToggleState()); };
     addAndMakeVisible (hotspotSwitch);
 
+    hotspotConfigureButton.setComponentID ("hotspotConfigure");
     hotspotConfigureButton.setTitle (juce::String ("Configure ") + hotspotTitle);
     hotspotConfigureButton.onClick = [this] { engine.openHotspotSettings(); };
     addAndMakeVisible (hotspotConfigureButton);
 
     setUpHelpButton (hotspotHelpButton);
+    hotspotHelpButton.setComponentID ("hotspotHelp");
     hotspotHelpButton.setEdgeIndent (0);
     hotspotHelpButton.onClick = [] { showHelpCallout (hotspotHelp); };
     addAndMakeVisible (hotspotHelpButton);
 
+    messageLog.setComponentID ("messageLog");
     messageLog.setTitle (messageLogLabel.getText());
     addAndMakeVisible (messageLog);
 
+    clearButton.setComponentID ("clear");
     clearButton.onClick = [this] { messageLog.clear(); };
     addAndMakeVisible (clearButton);
 
+    midiDeviceSelector.setComponentID ("midiOutputs");
     midiDeviceSelector.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (midiDeviceSelector);
 
@@ -99,6 +109,7 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
     connectionSettingsView.setAddressesText (BridgeEngine::findLocalAddressesText());
     connectionSettingsView.onPortChanged = [this] (int port) { engine.connectOSCReceiver (port); };
     connectionSettingsView.onSettingsToggled = [this] { resized(); };
+    connectionSettingsView.setComponentID ("connectionSettings");
     addAndMakeVisible (connectionSettingsView);
 
     engine.addListener (this);
@@ -129,6 +140,7 @@ void MainComponent::createInstructionsEditor()
 {
     // Read-only, wrapped, no caret or scroll bars; filled from the listening state.
     instructionsEditor = std::make_unique<juce::TextEditor>();
+    instructionsEditor->setComponentID ("instructions");
     instructionsEditor->setLookAndFeel (&textEditorLookAndFeel);
     instructionsEditor->setLineSpacing (1.5f);
     instructionsEditor->setBorder (juce::BorderSize<int> (10));

@@ -63,19 +63,12 @@ public:
     */
     void followDarkMode();
 
-    // The children.
-    juce::Component& getMenuBar() noexcept                      { return *menuBar; }
-    juce::Label& getStatusLabel() noexcept                      { return statusLabel; }
-    juce::TextEditor& getInstructionsEditor() noexcept          { return *instructionsEditor; }   // while on the screen
-    ToggleButtonSwitch& getHotspotSwitch() noexcept             { return hotspotSwitch; }
-    kx::Button& getHotspotConfigureButton() noexcept            { return hotspotConfigureButton; }
-    juce::DrawableButton& getHotspotHelpButton() noexcept       { return hotspotHelpButton; }
-    juce::Label& getMessageLogLabel() noexcept                  { return messageLogLabel; }
-    juce::DrawableButton& getMessageLogHelpButton() noexcept    { return messageLogHelpButton; }
+    /** The message log, which the window also writes to. The other children are found
+        by their component IDs ("status", "instructions" while on the screen,
+        "hotspotSwitch", "hotspotConfigure", "hotspotHelp", "messageLogLabel",
+        "messageLogHelp", "clear", "midiOutputs", "connectionSettings", "menuBar").
+    */
     OSCLogListBox& getMessageLog() noexcept                     { return messageLog; }
-    kx::Button& getClearButton() noexcept                       { return clearButton; }
-    MidiDeviceSelector& getMidiDeviceSelector() noexcept        { return midiDeviceSelector; }
-    ConnectionSettingsView& getConnectionSettingsView() noexcept { return connectionSettingsView; }
 
     /** The log's line when the settings file is not written this run. */
     static juce::String settingsNotSavedLine (const juce::File& settingsFile);

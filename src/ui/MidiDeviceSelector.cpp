@@ -20,15 +20,18 @@ MidiDeviceSelector::MidiDeviceSelector (MidiDeviceManager& deviceManagerToUse, c
       virtualOutputName (virtualOutputNameToUse)
 {
     midiOutputsList = std::make_unique<MidiOutputSelectorComponentListBox> (deviceManager, virtualOutputName);
+    midiOutputsList->setComponentID ("list");
     addAndMakeVisible (*midiOutputsList);
 
     midiOutputLabel = std::make_unique<juce::Label> ("lm", juce::translate ("MIDI Output"));
+    midiOutputLabel->setComponentID ("heading");
     midiOutputLabel->setFont (Typography::title());
     midiOutputLabel->setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (*midiOutputLabel);
 
     midiOutputHelpButton = std::make_unique<juce::DrawableButton> ("Help with MIDI Output", juce::DrawableButton::ImageFitted);
     setUpHelpButton (*midiOutputHelpButton);
+    midiOutputHelpButton->setComponentID ("help");
     midiOutputHelpButton->onClick = [this]
     {
         showHelpCallout (deviceManager.getOwnOutputName().isNotEmpty() ? midiOutputHelpWithOwnPort : midiOutputHelp);

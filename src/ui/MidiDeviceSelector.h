@@ -22,9 +22,7 @@ public:
     /** Takes the help image of the mode the system is in now, and repaints. */
     void followDarkMode();
 
-    MidiOutputSelectorComponentListBox& getList() noexcept  { return *midiOutputsList; }
-    juce::Label& getHeading() noexcept                       { return *midiOutputLabel; }
-    juce::DrawableButton& getHelpButton() noexcept           { return *midiOutputHelpButton; }
+    // The children are found by their component IDs: "heading", "help", "list".
 
     /** The name shown for a device that stands for the program's virtual output. */
     static juce::String aliasRowName();
@@ -81,9 +79,6 @@ public:
     /** Re-reads the system's outputs (and the absent ones switched on) and repaints. */
     void refreshItems();
 
-    /** The rows' names: the system's outputs, then the absent ones switched on. */
-    const juce::StringArray& getItems() const noexcept   { return items; }
-    int getNumListedItems() const noexcept               { return numListedItems; }
 
 private:
     juce::String keyNameForRow (int row) const;

@@ -113,9 +113,9 @@ namespace
         {
             Commands commands;
             MenuBar bar (commands.manager);
-            names = bar.getKxModel().getMenuBarNames();
+            names = bar.getModel()->getMenuBarNames();
 
-            auto menu = bar.getKxModel().getMenuForIndex (1, "Help");
+            auto menu = bar.getModel()->getMenuForIndex (1, "Help");
 
             for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             {
@@ -123,7 +123,7 @@ namespace
                 shortcuts.add (it.getItem().shortcutKeyDescription);
             }
 
-            EXPECT_EQ (bar.getKxModel().getMenuForIndex (2, "Other").getNumItems(), 0);
+            EXPECT_EQ (bar.getModel()->getMenuForIndex (2, "Other").getNumItems(), 0);
         });
 
         EXPECT_EQ (names, (juce::StringArray { "Options", "Help" }));
@@ -150,15 +150,15 @@ namespace
             Commands commands;
             MenuBar bar (commands.manager);
 
-            EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray (menuText));
+            EXPECT_EQ (itemsOf (bar.getModel()->getMenuForIndex (0, "Options")), juce::StringArray (menuText));
 
             EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::startAtSignIn, false));
             EXPECT_TRUE (commands.startingAtSignIn);
-            EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray ("*" + menuText));
+            EXPECT_EQ (itemsOf (bar.getModel()->getMenuForIndex (0, "Options")), juce::StringArray ("*" + menuText));
 
             // Switched off elsewhere (the Run value deleted by hand): the tick follows.
             commands.startingAtSignIn = false;
-            EXPECT_EQ (itemsOf (bar.getKxModel().getMenuForIndex (0, "Options")), juce::StringArray (menuText));
+            EXPECT_EQ (itemsOf (bar.getModel()->getMenuForIndex (0, "Options")), juce::StringArray (menuText));
 
             // A switch the system refuses changes nothing, and says so.
             commands.canSwitch = false;
@@ -189,7 +189,7 @@ namespace
             juce::ApplicationCommandTarget::InvocationInfo fromMenu (CommandIDs::about);
             fromMenu.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
             EXPECT_TRUE (commands.manager.invoke (fromMenu, false));
-            bar.getKxModel().menuItemSelected (CommandIDs::about, 1);
+            bar.getModel()->menuItemSelected (CommandIDs::about, 1);
             EXPECT_EQ (commands.aboutDialogs, 2);
 
             EXPECT_FALSE (commands.manager.invokeDirectly (99, false));

@@ -2,6 +2,7 @@
 // (it answers LAN searches by broadcast) and on a private X display.
 
 #include "netns/NetnsGuard.h"
+#include "support/Children.h"
 #include "support/MainComponentFixture.h"
 #include "support/Pixels.h"
 #include "support/WaitFor.h"
@@ -37,9 +38,9 @@ namespace
         runOnMessageThread ([&]
         {
             auto& c = *f.component;
-            connection = { c.getStatusLabel().getText(), c.getConnectionSettingsView().getPortText(), c.getInstructionsEditor().getText(),
+            connection = { testsupport::statusOf (c).getText(), testsupport::connectionSettingsOf (c).getPortText(), testsupport::instructionsOf (c).getText(),
                            f.engine->getListeningPort(), f.engine->isReachable(),
-                           dynamic_cast<HeroColourTextEditorLAF*> (&c.getInstructionsEditor().getLookAndFeel()) != nullptr };
+                           dynamic_cast<HeroColourTextEditorLAF*> (&testsupport::instructionsOf (c).getLookAndFeel()) != nullptr };
         });
 
         return connection;
@@ -92,7 +93,7 @@ namespace
         EXPECT_EQ (tooltip(), "Tessaline: listening on UDP port 9001");
 
         // The switch is greyed until the hotspot has been read; the menu's item with it.
-        ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000));
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return testsupport::hotspotSwitchOf (c).isEnabled(); }); }, 10000));
         auto items = menuItems();
         ASSERT_EQ (items.size(), 3u);
         EXPECT_EQ (items[0].text, "Show Tessaline");
@@ -109,13 +110,13 @@ namespace
         runOnMessageThread ([&]
         {
             icon->performMenuItem (TrayIcon::hotspotItem);
-            EXPECT_FALSE (f.component->getHotspotSwitch().isEnabled());
+            EXPECT_FALSE (testsupport::hotspotSwitchOf (*f.component).isEnabled());
             EXPECT_FALSE (menuItems()[1].enabled);
             icon->performMenuItem (TrayIcon::hotspotItem);
         });
         EXPECT_TRUE (testsupport::waitFor ([&] { return f.fakes.nmcliCalls().contains ("device wifi hotspot band bg"); }));
         EXPECT_TRUE (testsupport::waitFor ([&] { return menuItems()[1].ticked && menuItems()[1].enabled; }));
-        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().getToggleState() && c.getHotspotSwitch().isEnabled(); }));
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return testsupport::hotspotSwitchOf (c).getToggleState() && testsupport::hotspotSwitchOf (c).isEnabled(); }));
         const auto switches = [&f]
         {
             int n = 0;
@@ -132,7 +133,7 @@ namespace
         EXPECT_EQ (quits, 1);
 
         // No port: the tooltip says so.
-        runOnMessageThread ([&] { f.component->getConnectionSettingsView().onPortChanged (0); });
+        runOnMessageThread ([&] { testsupport::connectionSettingsOf (*f.component).onPortChanged (0); });
         EXPECT_EQ (tooltip(), "Tessaline: not listening");
 
         runOnMessageThread ([&] { icon.reset(); });
@@ -151,9 +152,8 @@ namespace
             // A screen reader sees only what is on the screen.
             f.component->addToDesktop (0);
             f.component->setVisible (true);
-            f.component->getMidiDeviceSelector().getList().getItems();
         });
-        ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000));
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return testsupport::hotspotSwitchOf (c).isEnabled(); }); }, 10000));
         runOnMessageThread ([&] { f.engine->getMidiDeviceManager().setMidiOutputEnabled ("B", true); });
 
         struct Node { juce::AccessibilityRole role; juce::String title; bool checkable, checked; };
@@ -261,7 +261,7 @@ namespace
             MainFixture f;
             f.create();
             runOnMessageThread ([&] { f.component->addToDesktop (0); f.component->setVisible (true); });
-            ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000));
+            ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return testsupport::hotspotSwitchOf (c).isEnabled(); }); }, 10000));
 
             const auto press = [&] (juce::Component& target)
             {
@@ -273,10 +273,10 @@ namespace
                 });
             };
 
-            press (f.component->getHotspotSwitch());
+            press (testsupport::hotspotSwitchOf (*f.component));
             EXPECT_TRUE (testsupport::waitFor ([&] { return f.fakes.nmcliCalls().contains ("device wifi hotspot band bg"); })) << keyCode;
 
-            auto& list = f.component->getMidiDeviceSelector().getList();
+            auto& list = testsupport::midiOutputListOf (*f.component);
             runOnMessageThread ([&] { list.selectRow (0); });
             press (list);
             EXPECT_TRUE (f.read<bool> ([&f] (MainComponent&) { return f.engine->getMidiDeviceManager().isMidiOutputEnabled ("A"); })) << keyCode;
@@ -293,7 +293,7 @@ namespace
 
         for (const auto port : { 0, 70000, -1 })
         {
-            runOnMessageThread ([&] { f.component->getConnectionSettingsView().onPortChanged (port); });
+            runOnMessageThread ([&] { testsupport::connectionSettingsOf (*f.component).onPortChanged (port); });
 
             const auto c = connectionOf (f);
             EXPECT_EQ (c.status, "Listening Failed") << port;
@@ -310,7 +310,7 @@ namespace
     */
     void letGoOfThePortForTheWatch (MainFixture& f, testsupport::PortHolder& holder)
     {
-        testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return c.getHotspotSwitch().isEnabled(); }); }, 10000);
+        testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return testsupport::hotspotSwitchOf (c).isEnabled(); }); }, 10000);
         holder.release();
         runOnMessageThread ([&] { f.engine->checkLocalAddresses(); });
     }
@@ -365,7 +365,7 @@ namespace
         MainFixture f;
         f.create();
         const auto shownBounds = f.read<testsupport::MainComponentBounds> (testsupport::boundsOf);
-        const auto addressesShown = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
+        const auto addressesShown = f.read<juce::String> ([] (MainComponent& c) { return testsupport::child<juce::TextEditor> (c, "addresses").getText(); });
         EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 3);   // instructions, addresses, tooltips
         EXPECT_TRUE (connectionOf (f).instructions.startsWith ("AUTOMATIC CONNECTION DISCOVERY FAILED"));
 
@@ -373,7 +373,7 @@ namespace
         EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 0);
 
         letGoOfThePortForTheWatch (f, holder);
-        runOnMessageThread ([&] { f.component->getConnectionSettingsView().setShowSettings (true); });
+        runOnMessageThread ([&] { testsupport::connectionSettingsOf (*f.component).setShowSettings (true); });
         EXPECT_TRUE (f.read<bool> ([&f] (MainComponent&) { return f.engine->isReachable(); }));
 
         runOnMessageThread ([&] { f.component->setOnScreen (true); });
@@ -382,11 +382,11 @@ namespace
         const auto back = connectionOf (f);
         EXPECT_TRUE (back.instructions.startsWith ("1. Open Wi-Fi settings")) << back.instructions;
         EXPECT_TRUE (back.highlighted);
-        const auto addressesBack = f.read<juce::String> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().getText(); });
+        const auto addressesBack = f.read<juce::String> ([] (MainComponent& c) { return testsupport::child<juce::TextEditor> (c, "addresses").getText(); });
         EXPECT_EQ (addressesBack, addressesShown);
         EXPECT_TRUE (addressesBack.contains ("10.200.0.1")) << addressesBack;
-        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getConnectionSettingsView().getAddressesEditor().isVisible()
-                                                                   && ! c.getConnectionSettingsView().getAddressesEditor().getBounds().isEmpty(); }));
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return testsupport::child<juce::TextEditor> (c, "addresses").isVisible()
+                                                                   && ! testsupport::child<juce::TextEditor> (c, "addresses").getBounds().isEmpty(); }));
 
         const auto backBounds = f.read<testsupport::MainComponentBounds> (testsupport::boundsOf);
         EXPECT_EQ (backBounds.instructions.getPosition(), shownBounds.instructions.getPosition());
@@ -411,7 +411,7 @@ namespace
         f.create();
         runOnMessageThread ([&]
         {
-            auto& view = f.component->getConnectionSettingsView();
+            auto& view = testsupport::connectionSettingsOf (*f.component);
             view.setPortText ("9100");
             view.onPortChanged (9100);
             view.setShowSettings (true);
@@ -421,7 +421,7 @@ namespace
 
         f.create();
         EXPECT_EQ (connectionOf (f).listeningPort, 9100);
-        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return c.getConnectionSettingsView().areSettingsShown(); }));
+        EXPECT_TRUE (f.read<bool> ([] (MainComponent& c) { return testsupport::connectionSettingsOf (c).areSettingsShown(); }));
         EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "B" });
     }
 
@@ -581,11 +581,11 @@ namespace
             runOnMessageThread ([&]
             {
                 auto& c = *f.component;
-                for (auto* label : { &c.getMessageLogLabel(), &c.getMidiDeviceSelector().getHeading(),
-                                     &c.getConnectionSettingsView().getTitleLabel(),
-                                     &c.getConnectionSettingsView().getAddressesLabel() })
+                for (auto* label : { &testsupport::child<juce::Label> (c, "messageLogLabel"), &testsupport::child<juce::Label> (testsupport::midiOutputsOf (c), "heading"),
+                                     &testsupport::connectionSettingsOf (c).getTitleLabel(),
+                                     &testsupport::connectionSettingsOf (c).getAddressesLabel() })
                     colours.add (label->findColour (juce::Label::textColourId));
-                colours.add (c.getMidiDeviceSelector().getList().findColour (juce::ListBox::textColourId));
+                colours.add (testsupport::midiOutputListOf (c).findColour (juce::ListBox::textColourId));
             });
             return colours;
         };
@@ -620,8 +620,8 @@ namespace
         {
             return f.read<Shown> ([] (MainComponent& c)
             {
-                return Shown { c.getStatusLabel().getText(), c.getInstructionsEditor().getText(),
-                               c.getHotspotSwitch().getTooltip(), c.getHotspotSwitch().isEnabled() };
+                return Shown { testsupport::statusOf (c).getText(), testsupport::instructionsOf (c).getText(),
+                               testsupport::hotspotSwitchOf (c).getTooltip(), testsupport::hotspotSwitchOf (c).isEnabled() };
             });
         };
 

@@ -3,6 +3,7 @@
 #include "app/MenuBar.h"
 #include "engine/BridgeEngine.h"
 #include "settings/SettingsFile.h"
+#include "support/Children.h"
 #include "support/FakeTools.h"
 #include "support/InMemoryMidiDeviceSystem.h"
 #include "support/MessageThread.h"
@@ -96,6 +97,14 @@ namespace testsupport
         std::unique_ptr<MainComponent> component;
     };
 
+    // The main component's children, by their component IDs.
+    inline juce::Label& statusOf (MainComponent& c)                     { return child<juce::Label> (c, "status"); }
+    inline juce::TextEditor& instructionsOf (MainComponent& c)          { return child<juce::TextEditor> (c, "instructions"); }
+    inline ToggleButtonSwitch& hotspotSwitchOf (MainComponent& c)       { return child<ToggleButtonSwitch> (c, "hotspotSwitch"); }
+    inline MidiDeviceSelector& midiOutputsOf (MainComponent& c)         { return child<MidiDeviceSelector> (c, "midiOutputs"); }
+    inline juce::ListBox& midiOutputListOf (MainComponent& c)           { return child<juce::ListBox> (midiOutputsOf (c), "list"); }
+    inline ConnectionSettingsView& connectionSettingsOf (MainComponent& c) { return child<ConnectionSettingsView> (c, "connectionSettings"); }
+
     /** Where the main component's children are. */
     struct MainComponentBounds
     {
@@ -104,9 +113,9 @@ namespace testsupport
 
     inline MainComponentBounds boundsOf (MainComponent& c)
     {
-        return { c.getConnectionSettingsView().getBounds(), c.getMidiDeviceSelector().getBounds(),
-                 c.getMessageLog().getBounds(), c.getClearButton().getBounds(), c.getHotspotConfigureButton().getBounds(),
-                 c.getHotspotHelpButton().getBounds(), c.getHotspotSwitch().getBounds(),
-                 c.getInstructionsEditor().getBounds(), c.getMessageLogLabel().getBounds() };
+        return { connectionSettingsOf (c).getBounds(), midiOutputsOf (c).getBounds(),
+                 c.getMessageLog().getBounds(), child<juce::Button> (c, "clear").getBounds(), child<juce::Button> (c, "hotspotConfigure").getBounds(),
+                 child (c, "hotspotHelp").getBounds(), hotspotSwitchOf (c).getBounds(),
+                 instructionsOf (c).getBounds(), child<juce::Label> (c, "messageLogLabel").getBounds() };
     }
 }

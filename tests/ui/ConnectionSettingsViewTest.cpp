@@ -1,8 +1,10 @@
+#include "support/Children.h"
 #include "support/MessageThread.h"
 #include "ui/ConnectionSettingsView.h"
 
 #include <gtest/gtest.h>
 
+using testsupport::child;
 using testsupport::runOnMessageThread;
 
 namespace
@@ -38,7 +40,7 @@ namespace
     /** Types into the port field as a user would, then commits (Return) or discards (focus lost). */
     void editPort (ConnectionSettingsView& view, const juce::String& typed, bool commit)
     {
-        auto& label = view.getPortValueLabel();
+        auto& label = child<juce::Label> (view, "port");
         label.showEditor();
         ASSERT_NE (label.getCurrentTextEditor(), nullptr);
         label.getCurrentTextEditor()->setText (typed, false);
@@ -100,8 +102,8 @@ namespace
             for (const bool shown : { true, false })
             {
                 view.setShowSettings (shown);
-                bodyVisible.push_back (view.getAddressesEditor().isVisible() && view.getPortValueLabel().isVisible());
-                buttonState.push_back (view.getShowButton().getToggleState());
+                bodyVisible.push_back (child<juce::TextEditor> (view, "addresses").isVisible() && child<juce::Label> (view, "port").isVisible());
+                buttonState.push_back (child<juce::Button> (view, "show").getToggleState());
             }
 
             EXPECT_FALSE (view.areSettingsShown());
@@ -120,7 +122,7 @@ namespace
         {
             ConnectionSettingsView view;
             view.setAddressesText ("192.168.1.20\r\n10.0.0.5");
-            text = view.getAddressesEditor().getText();
+            text = child<juce::TextEditor> (view, "addresses").getText();
         });
         EXPECT_EQ (juce::StringArray::fromLines (text), (juce::StringArray { "192.168.1.20", "10.0.0.5" }));
     }
@@ -153,15 +155,15 @@ namespace
                     EXPECT_EQ (actual.getHeight(), expected.getHeight()) << what << " at width " << w;
                 };
 
-                check (view.getShowButton().getBounds(), c.show, "show", c.width);
-                check (view.getHelpButton().getBounds(), c.help, "help", c.width);
+                check (child<juce::Button> (view, "show").getBounds(), c.show, "show", c.width);
+                check (child (view, "help").getBounds(), c.help, "help", c.width);
                 check (view.getTitleLabel().getBounds(), c.title, "title", c.width);
                 check (view.getAddressesLabel().getBounds(), c.addressesLabel, "addresses label", c.width);
-                check (view.getPortLabel().getBounds(), c.portLabel, "port label", c.width);
+                check (child (view, "portLabel").getBounds(), c.portLabel, "port label", c.width);
 
                 // The address editor always gets its four lines, below its label.
-                EXPECT_EQ (view.getAddressesEditor().getHeight(), 76);
-                EXPECT_EQ (view.getAddressesEditor().getY(), view.getAddressesLabel().getBottom());
+                EXPECT_EQ (child<juce::TextEditor> (view, "addresses").getHeight(), 76);
+                EXPECT_EQ (child<juce::TextEditor> (view, "addresses").getY(), view.getAddressesLabel().getBottom());
             });
         }
     }

@@ -1,6 +1,7 @@
 // The main component's layout, over an engine that is never started: nothing is bound
 // and no tool runs.
 
+#include "support/Children.h"
 #include "support/MainComponentFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ namespace
         EXPECT_EQ (hidden.logLabel.getY(), hidden.instructions.getBottom() + 10);
         EXPECT_EQ (hidden.log.getY(), hidden.logLabel.getBottom());
 
-        runOnMessageThread ([&] { f.component->getConnectionSettingsView().setShowSettings (true); });
+        runOnMessageThread ([&] { testsupport::connectionSettingsOf (*f.component).setShowSettings (true); });
         const auto shown = f.read<MainComponentBounds> (boundsOf);
         EXPECT_EQ (shown.panel, juce::Rectangle<int> (10, 505, 380, 135));
         EXPECT_EQ (shown.selector, hidden.selector.translated (0, -108));

@@ -1,3 +1,4 @@
+#include "support/Children.h"
 #include "support/ManagerFixture.h"
 #include "support/Pixels.h"
 #include "ui/LookAndFeelKX.h"
@@ -34,7 +35,21 @@ namespace
             });
         }
 
-        auto& list() { return selector->getList(); }
+        auto& list() { return testsupport::child<MidiDeviceSelector::MidiOutputSelectorComponentListBox> (*selector, "list"); }
+
+        /** The rows as they read, "(not connected)" after an absent output's name. */
+        juce::StringArray rows()
+        {
+            juce::StringArray texts;
+
+            runOnMessageThread ([&]
+            {
+                for (int row = 0; row < list().getNumRows(); ++row)
+                    texts.add (list().getRowText (row));
+            });
+
+            return texts;
+        }
 
         /** Acts on the message thread, then lets the change message arrive. */
         void act (const std::function<void()>& action)
@@ -141,25 +156,19 @@ namespace
         SelectorFixture f ({ "Port A" });
         f.act ([&] { f.devices->manager->initialiseFromXml (*juce::parseXML ("<DEVICESETUP><MIDIOUTPUT name=\"Loop\"/></DEVICESETUP>")); });
 
-        juce::StringArray items;
-        int listed = 0;
-        runOnMessageThread ([&] { items = f.list().getItems(); listed = f.list().getNumListedItems(); });
-        EXPECT_EQ (items, (juce::StringArray { "Port A", "Loop" }));
-        EXPECT_EQ (listed, 1);
+        const auto absent = "Loop" + MidiDeviceSelector::notConnectedSuffix();
+        EXPECT_EQ (f.rows(), (juce::StringArray { "Port A", absent }));
         EXPECT_TRUE (f.rowLooksTicked (1));
 
         // Its device appears: the row moves up among the system's outputs, still ticked.
         f.act ([&] { f.devices->devices->addOutput ("Loop"); });
-        runOnMessageThread ([&] { items = f.list().getItems(); listed = f.list().getNumListedItems(); });
-        EXPECT_EQ (items, (juce::StringArray { "Port A", "Loop" }));
-        EXPECT_EQ (listed, 2);
+        EXPECT_EQ (f.rows(), (juce::StringArray { "Port A", "Loop" }));
         EXPECT_TRUE (f.rowLooksTicked (1));
 
         // It vanishes again, then the user unticks it: it is forgotten and its row goes.
         f.act ([&] { f.devices->devices->removeOutput ("Loop"); });
         f.act ([&] { f.list().clickedAt (1, 5); });
-        runOnMessageThread ([&] { items = f.list().getItems(); });
-        EXPECT_EQ (items, juce::StringArray { "Port A" });
+        EXPECT_EQ (f.rows(), juce::StringArray { "Port A" });
         EXPECT_FALSE (f.devices->manager->isMidiOutputEnabled ("Loop"));
     }
 
@@ -190,8 +199,8 @@ namespace
 
         runOnMessageThread ([&]
         {
-            heading = f.selector->getHeading().getBounds();
-            help = f.selector->getHelpButton().getBounds();
+            heading = testsupport::child (*f.selector, "heading").getBounds();
+            help = testsupport::child (*f.selector, "help").getBounds();
             list = f.list().getBounds();
             rowHeight = f.list().getRowHeight();
         });
