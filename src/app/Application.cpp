@@ -157,6 +157,9 @@ void Application::initialise (const juce::String&)
     if (isRunningUnderWine())
         wineRepaintPump = std::make_unique<WineRepaintPump>();
 
+    // Before any window: an event of the window system never waits unseen.
+    queuedEventsPump = std::make_unique<QueuedEventsPump>();
+
     // Started at sign-in, the window stays hidden where the icon can bring it back.
     const auto trayAvailable = NativeTrayIcon::isAvailable();
     const auto startHidden = trayAvailable && getCommandLineParameterArray().contains (StartAtSignIn::hiddenArgument);
@@ -226,4 +229,5 @@ void Application::shutdown()
     mainWindow = nullptr;
     engine = nullptr;
     wineRepaintPump = nullptr;
+    queuedEventsPump = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/DisplayLossWatcher.h"
 #include "platform/InstanceHandOff.h"
+#include "platform/QueuedEventsPump.h"
 #include "platform/QuitSignalWatcher.h"
 #include "platform/WineRepaintPump.h"
 #include "settings/SettingsFile.h"
@@ -83,6 +84,7 @@ private:
 
     std::unique_ptr<InstanceHandOff> instanceHandOff;
     std::unique_ptr<WineRepaintPump> wineRepaintPump;
+    std::unique_ptr<QueuedEventsPump> queuedEventsPump;
     std::unique_ptr<QuitSignalWatcher> quitSignalWatcher;
     std::unique_ptr<BridgeEngine> engine;
     std::unique_ptr<MainWindow> mainWindow;
