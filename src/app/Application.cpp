@@ -92,8 +92,16 @@ bool Application::claimFirstInstance()
 
         const auto claim = instanceHandOff->claim ([] (const juce::String& line)
         {
+            // A quit signal may come just before a later start ("kill; start again"), and
+            // be heard here only after it: this copy is ending, and the later start must
+            // wait for that and run, not hand over to it.
+            if (QuitSignalWatcher::hasQuitSignalArrived())
+                return false;
+
             if (auto* app = juce::JUCEApplicationBase::getInstance())
                 app->anotherInstanceStarted (line);
+
+            return true;
         });
 
         // Asked to quit with no other copy running: there is nothing to do.

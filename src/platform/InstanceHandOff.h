@@ -24,8 +24,10 @@
 class InstanceHandOff
 {
 public:
-    /** Called on the message thread with the command line of a later start. */
-    using AnotherStart = std::function<void (const juce::String& commandLine)>;
+    /** Called on the message thread with the command line of a later start; false when
+        this copy is ending and takes nothing (the later start is told so, and waits).
+    */
+    using AnotherStart = std::function<bool (const juce::String& commandLine)>;
 
     /** True where the framework's own lock and hand-over are used (Windows). */
     static bool frameworkHandsOver();

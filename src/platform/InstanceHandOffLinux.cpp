@@ -184,10 +184,20 @@ struct InstanceHandOff::Pimpl : private juce::Thread
             {
                 const auto result = say (fd, commandLine, deadline);
                 ::close (fd);
+
+                // A holder that ended with this connection still in its queue never read
+                // it: the connection was reset, or closed, without an answer.
+                if (result != HandOver::ending && isReleased())
+                    return HandOver::ending;
+
                 return result;
             }
 
             ::close (fd);
+
+            // The holder may have ended since this start's claim: its socket went with it.
+            if (isReleased())
+                return HandOver::ending;
 
             // The holder may be starting too (its socket not yet there), or its queue of
             // later starts may be full for a moment.
@@ -204,15 +214,7 @@ struct InstanceHandOff::Pimpl : private juce::Thread
 
         for (;;)
         {
-            int fd = openLockFile (lockFile, false);
-
-            if (fd < 0)
-                return true;
-
-            const auto released = ::flock (fd, LOCK_EX | LOCK_NB) == 0;
-            closeIfOpen (fd);
-
-            if (released)
+            if (isReleased())
                 return true;
 
             if (millisecondsLeft (deadline) == 0)
@@ -220,6 +222,19 @@ struct InstanceHandOff::Pimpl : private juce::Thread
 
             juce::Thread::sleep (20);
         }
+    }
+
+    /** Whether nobody holds the claim now (taking it for a moment to find out). */
+    bool isReleased() const
+    {
+        int fd = openLockFile (lockFile, false);
+
+        if (fd < 0)
+            return true;
+
+        const auto released = ::flock (fd, LOCK_EX | LOCK_NB) == 0;
+        closeIfOpen (fd);
+        return released;
     }
 
     void stopHearing()
@@ -372,7 +387,7 @@ private:
     */
     bool deliver (const juce::String& commandLine)
     {
-        enum { waiting, taken, refused };
+        enum { waiting, deciding, taken, refused };
 
         struct Delivery
         {
@@ -389,8 +404,8 @@ private:
         {
             int expected = waiting;
 
-            if (delivery->state.compare_exchange_strong (expected, taken) && callback)
-                callback (commandLine);
+            if (delivery->state.compare_exchange_strong (expected, deciding))
+                delivery->state = (! callback || callback (commandLine)) ? taken : refused;
 
             delivery->decided.signal();
         });
@@ -398,7 +413,7 @@ private:
         if (! posted)
             return false;
 
-        while (delivery->state.load() == waiting && ! delivery->decided.wait (20))
+        while (delivery->state.load() <= deciding && ! delivery->decided.wait (20))
         {
             if (! hearing || threadShouldExit())
             {

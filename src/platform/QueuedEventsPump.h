@@ -11,8 +11,8 @@
 
     While this object lives it looks, 50 times a second while a window of the program
     exists and once a second otherwise, whether events wait in that queue (a count Xlib
-    keeps; nothing is asked of the server) and, when some do, sends the connection an
-    event of its own, whose arrival makes the framework read everything waiting.
+    keeps; nothing is asked of the server) and, when some do, runs the framework's reader
+    for its connection, which takes everything waiting.
 
     Linux only: elsewhere it does nothing.
 */

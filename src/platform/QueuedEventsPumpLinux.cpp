@@ -3,6 +3,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
+// The framework's own hook for running the callback it registered for a descriptor, as
+// hosts that drive its event loop themselves do.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
 class QueuedEventsPump::Pimpl : private juce::Timer
 {
 public:
@@ -10,52 +16,31 @@ public:
     {
         display = juce::XWindowSystem::getInstance()->getDisplay();
 
-        if (display == nullptr)
-            return;
-
-        auto& x = *juce::X11Symbols::getInstance();
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-
-        // An input-only window of the framework's connection, never shown: an event sent
-        // to it comes back on that connection, and the framework finds no window of its
-        // own in it and drops it.
-        XSetWindowAttributes attributes {};
-        wakeWindow = x.xCreateWindow (display, x.xRootWindow (display, x.xDefaultScreen (display)), 0, 0, 1, 1, 0, 0,
-                                      InputOnly, (Visual*) CopyFromParent, 0, &attributes);
-        wakeAtom = juce::XWindowSystemUtilities::Atoms::getCreating (display, "TESSALINE_WAKE");
-        startTimer (activeIntervalMs);
+        if (display != nullptr)
+            startTimer (activeIntervalMs);
     }
 
     ~Pimpl() override
     {
         stopTimer();
-
-        if (display != nullptr && wakeWindow != 0)
-        {
-            const juce::XWindowSystemUtilities::ScopedXLock lock;
-            juce::X11Symbols::getInstance()->xDestroyWindow (display, wakeWindow);
-        }
     }
 
 private:
     void timerCallback() override
     {
-        auto& x = *juce::X11Symbols::getInstance();
+        bool waiting = false;
+        int connection = -1;
 
         {
             const juce::XWindowSystemUtilities::ScopedXLock lock;
-
-            if (x.xEventsQueued (display, QueuedAlready) > 0)
-            {
-                XEvent event {};
-                event.xclient.type = ClientMessage;
-                event.xclient.window = wakeWindow;
-                event.xclient.message_type = wakeAtom;
-                event.xclient.format = 32;
-                x.xSendEvent (display, wakeWindow, False, NoEventMask, &event);
-                x.xFlush (display);
-            }
+            auto& x = *juce::X11Symbols::getInstance();
+            waiting = x.xEventsQueued (display, QueuedAlready) > 0;
+            connection = x.xConnectionNumber (display);
         }
+
+        // The framework's reader takes everything waiting, as when its socket has data.
+        if (waiting)
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
 
         const auto interval = juce::ComponentPeer::getNumPeers() > 0 ? activeIntervalMs : idleIntervalMs;
 
@@ -66,8 +51,6 @@ private:
     static constexpr int activeIntervalMs = 20, idleIntervalMs = 1000;
 
     ::Display* display = nullptr;
-    ::Window wakeWindow = 0;
-    Atom wakeAtom = None;
 };
 
 QueuedEventsPump::QueuedEventsPump() : pimpl (std::make_unique<Pimpl>()) {}

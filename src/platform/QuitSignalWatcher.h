@@ -25,6 +25,12 @@ public:
     */
     static void ignoreQuitSignalsFromNowOn();
 
+    /** True from the moment a quit signal arrived (set in the handler itself, before the
+        message thread hears of it): a later start handed over after that must not be
+        taken by this copy, which is about to end.
+    */
+    static bool hasQuitSignalArrived() noexcept;
+
 private:
     std::function<void()> onQuitRequested;
     int wakeFd = -1;   // the read end of the signal handler's pipe, where there is one

@@ -1,5 +1,6 @@
 #include "platform/QuitSignalWatcher.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -13,12 +14,15 @@ namespace
 
     // Written by the handler, which may do nothing but async-signal-safe calls.
     volatile std::sig_atomic_t signalPipeWriteEnd = -1;
+    std::atomic<bool> quitSignalArrived { false };   // lock-free, so safe in the handler
+    static_assert (std::atomic<bool>::is_always_lock_free);
     struct sigaction previousActions[std::size (quitSignals)];
     bool quitSignalsIgnored = false;   // message thread only
 
     void onQuitSignal (int)
     {
         const auto savedErrno = errno;
+        quitSignalArrived = true;
         const char byte = 1;
         // A full pipe already holds a request: losing this byte loses nothing.
         [[maybe_unused]] const auto written = ::write (signalPipeWriteEnd, &byte, 1);
@@ -71,6 +75,11 @@ QuitSignalWatcher::~QuitSignalWatcher()
     ::close (signalPipeWriteEnd);
     signalPipeWriteEnd = -1;
     ::close (wakeFd);
+}
+
+bool QuitSignalWatcher::hasQuitSignalArrived() noexcept
+{
+    return quitSignalArrived;
 }
 
 void QuitSignalWatcher::ignoreQuitSignalsFromNowOn()

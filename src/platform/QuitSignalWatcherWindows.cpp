@@ -11,3 +11,9 @@ QuitSignalWatcher::~QuitSignalWatcher() = default;
 void QuitSignalWatcher::ignoreQuitSignalsFromNowOn()
 {
 }
+
+// Windows has no quit signals; a logout reaches the program as a window message.
+bool QuitSignalWatcher::hasQuitSignalArrived() noexcept
+{
+    return false;
+}

@@ -30,7 +30,7 @@ namespace
 
         InstanceHandOff::AnotherStart callback()
         {
-            return [this] (const juce::String& line) { const juce::ScopedLock sl (lock); lines.add (line); };
+            return [this] (const juce::String& line) { const juce::ScopedLock sl (lock); lines.add (line); return true; };
         }
 
         juce::StringArray get() { const juce::ScopedLock sl (lock); return lines; }
@@ -132,6 +132,23 @@ namespace
         expectTheNextStartIsFirstAndHearsALaterOne ("after the kill");
     }
 
+    // "kill -TERM; start again": the holder may end between the later start's claim and
+    // its hand-over. Then nobody answers, and the start must not wait for an answer: the
+    // claim is free, so it is told the holder is ending, and its next claim is first.
+    TEST_F (InstanceHandOffTest, AHolderThatEndsAfterTheLaterClaimSendsItToClaimAgain)
+    {
+        auto first = std::make_unique<InstanceHandOff> (in (folder));
+        ASSERT_EQ (first->claim ({}), InstanceHandOff::Claim::first);
+
+        InstanceHandOff later (in (folder));
+        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+        first = nullptr;
+
+        EXPECT_EQ (later.handOver ("--hidden", 2000), InstanceHandOff::HandOver::ending);
+        EXPECT_TRUE (later.waitForRelease (0));
+        expectTheNextStartIsFirstAndHearsALaterOne ("after the end");
+    }
+
     TEST_F (InstanceHandOffTest, AHandOverToNobodyListeningFailsInItsTime)
     {
         // The claim is held by a holder that never listens: its socket's name is gone.
@@ -213,6 +230,20 @@ namespace
 
     // A copy that has begun to quit tells later starts so, and they wait for it to end
     // (its claim released) instead of handing over to it and being dropped.
+    // The holder's callback may refuse a command line on the message thread (a quit
+    // signal came first): the later start is told the holder is ending, not that it heard.
+    TEST_F (InstanceHandOffTest, ACommandLineTheHolderRefusesIsAnsweredAsEnding)
+    {
+        std::atomic<int> offered { 0 };
+        InstanceHandOff first (in (folder));
+        ASSERT_EQ (first.claim ([&] (const juce::String&) { ++offered; return false; }), InstanceHandOff::Claim::first);
+
+        InstanceHandOff later (in (folder));
+        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_EQ (later.handOver ("--hidden", 5000), InstanceHandOff::HandOver::ending);
+        EXPECT_EQ (offered.load(), 1);
+    }
+
     TEST_F (InstanceHandOffTest, ACopyThatIsQuittingSendsLaterStartsToWaitForItsEnd)
     {
         Heard heard;
