@@ -182,6 +182,13 @@ struct InstanceHandOff::Pimpl : private juce::Thread
 
             if (::connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0)
             {
+                // The socket's folder is this user's alone; this is the second lock on the door.
+                if (! peerIsThisUser (fd))
+                {
+                    ::close (fd);
+                    return HandOver::noAnswer;
+                }
+
                 const auto result = say (fd, commandLine, deadline);
                 ::close (fd);
 
@@ -294,10 +301,6 @@ private:
     /** The later start's side of one connection: the command line, then the answer. */
     static HandOver say (int fd, const juce::String& commandLine, juce::uint32 deadline)
     {
-        // The socket's folder is this user's alone; this is the second lock on the door.
-        if (! peerIsThisUser (fd))
-            return HandOver::noAnswer;
-
         const auto text = commandLine.toStdString().substr (0, maxMessageSize);
 
         for (size_t sent = 0; sent < text.size();)
