@@ -17,19 +17,18 @@ MainWindow::MainWindow (const juce::String& name,
                             false),
       settings (settingsToUse),
       commandManager (commandManagerToUse),
-      closeRequested (std::move (closeRequestedToUse))
+      closeRequested (std::move (closeRequestedToUse)),
+      // A command that fails says so in the log, which the content holds: it exists
+      // before any command can be invoked.
+      commands (std::move (commandActions), [this] (const juce::String& line)
+      {
+          if (content != nullptr)
+              content->getMessageLog().addLine (line);
+      })
 {
-    // A command that fails says so in the log, which the content holds: it exists
-    // before any command can be invoked.
-    commands = std::make_unique<ProgramCommands> (std::move (commandActions), [this] (const juce::String& line)
-    {
-        if (content != nullptr)
-            content->getMessageLog().addLine (line);
-    });
-
     addKeyListener (commandManager.getKeyMappings());
-    commandManager.registerAllCommandsForTarget (commands.get());
-    commandManager.setFirstCommandTarget (commands.get());
+    commandManager.registerAllCommandsForTarget (&commands);
+    commandManager.setFirstCommandTarget (&commands);
     commandManager.getKeyMappings()->resetToDefaultMappings();
 
     // The window reaches the desktop with its native title bar. Added before that, it

@@ -45,7 +45,7 @@ private:
     juce::ApplicationCommandManager& commandManager;
     std::function<void()> closeRequested;
     MainComponent* content = nullptr;   // owned by the window, from the constructor on
-    std::unique_ptr<ProgramCommands> commands;
+    ProgramCommands commands;
     juce::String lastWindowState;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)
