@@ -11,14 +11,15 @@ set(packaging "${PROJECT_BINARY_DIR}/packaging")
 configure_file(src/resources/linux/tessaline.desktop.in "${packaging}/${TESSALINE_APP_ID}.desktop" @ONLY)
 configure_file(src/resources/linux/tessaline.metainfo.xml.in "${packaging}/${TESSALINE_APP_ID}.metainfo.xml" @ONLY)
 
-# The release's date, for the changelog and the man page: fixed, so two builds of one
-# version make the same files.
-set(TESSALINE_RELEASE_DATE "2026-12-17")
+# The release's date (CMakeLists.txt) dates the changelog, the man page and every file in
+# the package, so two builds of one version make the same package, byte for byte.
 string(REGEX MATCH "^([0-9]+)" TESSALINE_COPYRIGHT_YEAR "${TESSALINE_RELEASE_DATE}")
 set(TESSALINE_MAN_DATE "${TESSALINE_RELEASE_DATE}")
 # Debian's changelog wants an RFC 5322 date; 12:00 UTC of the release day.
 execute_process(COMMAND date -u -R -d "${TESSALINE_RELEASE_DATE} 12:00"
                 OUTPUT_VARIABLE TESSALINE_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND date -u +%s -d "${TESSALINE_RELEASE_DATE} 12:00"
+                OUTPUT_VARIABLE TESSALINE_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE)
 configure_file(src/resources/linux/tessaline.1.in "${packaging}/${TESSALINE_LINUX_COMMAND}.1" @ONLY)
 configure_file(src/resources/linux/copyright.in "${packaging}/copyright" @ONLY)
 configure_file(src/resources/linux/changelog.in "${packaging}/changelog" @ONLY)
@@ -90,4 +91,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
 # The hotspot switch and the network name use NetworkManager's nmcli.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager")
+# CPack dates the archive's entries by SOURCE_DATE_EPOCH, which it reads once this file
+# has set it; without it every folder would carry the time of packing.
+configure_file(cmake/TessalineCPackProject.cmake.in "${packaging}/CPackProject.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${packaging}/CPackProject.cmake")
 include(CPack)

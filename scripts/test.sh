@@ -27,6 +27,7 @@ scripts/install-deps.sh lab
 echo "== Debian package: from that build, installed, run end to end and purged"
 scripts/package-linux.sh build
 deb="$(ls build/tessaline_*_amd64.deb | head -1)"
+tests/e2e/check-deb-rebuild.sh build
 tests/e2e/run-deb-package.sh "$deb" build/tests/tessaline_close_window build/tests/tessaline_discovery_probe build/e2e-package
 echo "== Debian package in a clean Debian 12 root, and piuparts"
 debian_root="$(scripts/debian-root.sh build/debian-root)"
