@@ -9,10 +9,11 @@
     comes: a close request, a key press or a button release with nothing after it would
     be acted on only at the next pointer move.
 
-    While this object lives it looks, 50 times a second while a window of the program
-    exists and once a second otherwise, whether events wait in that queue (a count Xlib
-    keeps; nothing is asked of the server) and, when some do, runs the framework's reader
-    for its connection, which takes everything waiting.
+    While this object lives it looks whether events wait in that queue (a count Xlib
+    keeps; nothing is asked of the server): at every frame of each of the program's
+    windows, riding the frame timer the framework already runs for its repaints, and once
+    a second when no window exists. When some wait, it runs the framework's reader for
+    its connection, which takes everything waiting.
 
     Linux only: elsewhere it does nothing.
 */

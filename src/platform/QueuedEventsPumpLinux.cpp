@@ -3,52 +3,92 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <vector>
-
 // The framework's own hook for running the callback it registered for a descriptor, as
 // hosts that drive its event loop themselves do.
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-class QueuedEventsPump::Pimpl : private juce::Timer
+class QueuedEventsPump::Pimpl : private juce::Timer,
+                                private juce::ComponentPeer::VBlankListener,
+                                private juce::AsyncUpdater
 {
 public:
     Pimpl()
     {
         display = juce::XWindowSystem::getInstance()->getDisplay();
 
-        if (display != nullptr)
-            startTimer (activeIntervalMs);
+        if (display == nullptr)
+            return;
+
+        followWindows();
+        startTimer (windowlessIntervalMs);
     }
 
     ~Pimpl() override
     {
         stopTimer();
+        cancelPendingUpdate();
+
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            juce::ComponentPeer::getPeer (i)->removeVBlankListener (this);
     }
 
 private:
+    // Every window's frame timer (its repaint) calls this, so while a window exists the
+    // queue is looked at once a frame without a timer of our own. It runs before that
+    // window's repaint, and acting on events here could destroy the window in the middle
+    // of its frame: the reader runs from a message of its own instead.
+    void onVBlank() override
+    {
+        followWindows();
+
+        if (areEventsWaiting())
+            triggerAsyncUpdate();
+    }
+
+    // With no window there are no frames: a newly made window (the icon's menu, say) is
+    // followed from this look at the latest.
     void timerCallback() override
     {
-        bool waiting = false;
+        followWindows();
+        readWaitingEvents();
+    }
+
+    void handleAsyncUpdate() override
+    {
+        readWaitingEvents();
+    }
+
+    void followWindows()
+    {
+        // The framework's listener list adds each listener once.
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            juce::ComponentPeer::getPeer (i)->addVBlankListener (this);
+    }
+
+    bool areEventsWaiting() const
+    {
+        // Xlib's own count: nothing is asked of the server.
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0;
+    }
+
+    void readWaitingEvents()
+    {
+        if (! areEventsWaiting())
+            return;
+
         int connection = -1;
 
         {
             const juce::XWindowSystemUtilities::ScopedXLock lock;
-            auto& x = *juce::X11Symbols::getInstance();
-            waiting = x.xEventsQueued (display, QueuedAlready) > 0;
-            connection = x.xConnectionNumber (display);
+            connection = juce::X11Symbols::getInstance()->xConnectionNumber (display);
         }
 
         // The framework's reader takes everything waiting, as when its socket has data.
-        if (waiting)
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
-
-        const auto interval = juce::ComponentPeer::getNumPeers() > 0 ? activeIntervalMs : idleIntervalMs;
-
-        if (getTimerInterval() != interval)
-            startTimer (interval);
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
     }
 
-    static constexpr int activeIntervalMs = 20, idleIntervalMs = 1000;
+    static constexpr int windowlessIntervalMs = 1000;
 
     ::Display* display = nullptr;
 };

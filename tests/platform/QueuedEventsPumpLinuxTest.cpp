@@ -59,15 +59,26 @@ namespace
 
     TEST (QueuedEventsPump, ACloseRequestLeftInTheQueueIsActedOnWithNothingElseComing)
     {
-        for (const bool withPump : { false, true })
+        struct Case { const char* name; bool withPump; bool windowFirst; };
+
+        // A window made while the pump runs is followed too, as the icon's menu is when
+        // the program shows no other window.
+        const Case cases[] { { "without the pump", false, true },
+                             { "with the pump, the window made first", true, true },
+                             { "with the pump, the window made after it", true, false } };
+
+        for (const auto& c : cases)
         {
             std::unique_ptr<QueuedEventsPump> pump;
             std::unique_ptr<CountingWindow> window;
             runOnMessageThread ([&]
             {
+                if (c.withPump && ! c.windowFirst)
+                    pump = std::make_unique<QueuedEventsPump>();
+
                 window = std::make_unique<CountingWindow>();
 
-                if (withPump)
+                if (c.withPump && c.windowFirst)
                     pump = std::make_unique<QueuedEventsPump>();
             });
 
@@ -75,10 +86,11 @@ namespace
             juce::Thread::sleep (300);
             sendCloseRequestIntoTheQueue (*window);
 
-            const auto acted = testsupport::waitFor ([&] { return window->closeRequests.load() > 0; }, 1000);
+            // Longer than the pump's look when no window is followed yet.
+            const auto acted = testsupport::waitFor ([&] { return window->closeRequests.load() > 0; }, 2500);
 
             // Without the pump the request waits: this is what the pump is there for.
-            EXPECT_EQ (acted, withPump) << (withPump ? "with" : "without") << " the pump";
+            EXPECT_EQ (acted, c.withPump) << c.name;
 
             runOnMessageThread ([&] { pump = nullptr; window = nullptr; });
         }
