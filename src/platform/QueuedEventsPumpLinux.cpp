@@ -19,6 +19,11 @@ public:
         if (display == nullptr)
             return;
 
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            connection = juce::X11Symbols::getInstance()->xConnectionNumber (display);
+        }
+
         followWindows();
         startTimer (windowlessIntervalMs);
     }
@@ -74,23 +79,15 @@ private:
 
     void readWaitingEvents()
     {
-        if (! areEventsWaiting())
-            return;
-
-        int connection = -1;
-
-        {
-            const juce::XWindowSystemUtilities::ScopedXLock lock;
-            connection = juce::X11Symbols::getInstance()->xConnectionNumber (display);
-        }
-
         // The framework's reader takes everything waiting, as when its socket has data.
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
+        if (areEventsWaiting())
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
     }
 
     static constexpr int windowlessIntervalMs = 1000;
 
     ::Display* display = nullptr;
+    int connection = -1;   // the display's socket, which the framework's reader is registered for
 };
 
 QueuedEventsPump::QueuedEventsPump() : pimpl (std::make_unique<Pimpl>()) {}

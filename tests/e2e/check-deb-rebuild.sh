@@ -1,6 +1,7 @@
 #!/bin/bash
 # The package of a build folder, packed again a second later from the same build, is the
 # same file byte for byte: the same files, modes, sizes and dates, the same control data.
+# Run it right after packing, while the package is the build's own.
 #   check-deb-rebuild.sh FOLDER
 set -euo pipefail
 
@@ -13,7 +14,7 @@ cp "$deb" "$work/first.deb"
 # Archive entries are dated to the second: a packing that took the time of packing for
 # any of them would differ now.
 sleep 1.1
-(cd "$folder" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+"$(dirname "$0")/../../scripts/package-linux.sh" "$folder"
 
 if ! cmp -s "$work/first.deb" "$deb"; then
     echo "FAILED: packed again, the package differs"

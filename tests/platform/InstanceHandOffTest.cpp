@@ -228,8 +228,6 @@ namespace
         EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get().contains ("--after"); }));
     }
 
-    // A copy that has begun to quit tells later starts so, and they wait for it to end
-    // (its claim released) instead of handing over to it and being dropped.
     // The holder's callback may refuse a command line on the message thread (a quit
     // signal came first): the later start is told the holder is ending, not that it heard.
     TEST_F (InstanceHandOffTest, ACommandLineTheHolderRefusesIsAnsweredAsEnding)
@@ -244,6 +242,8 @@ namespace
         EXPECT_EQ (offered.load(), 1);
     }
 
+    // A copy that has begun to quit tells later starts so, and they wait for it to end
+    // (its claim released) instead of handing over to it and being dropped.
     TEST_F (InstanceHandOffTest, ACopyThatIsQuittingSendsLaterStartsToWaitForItsEnd)
     {
         Heard heard;
