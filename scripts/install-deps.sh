@@ -13,7 +13,7 @@ packages=(
     juce-modules-source
     googletest libgtest-dev libbenchmark-dev
     liblo-tools liblo-dev
-    xvfb x11-utils xdotool imagemagick xsettingsd openbox trayer
+    xvfb x11-utils xdotool imagemagick xsettingsd openbox trayer tesseract-ocr
     iproute2 util-linux
 )
 

@@ -50,19 +50,17 @@ MainWindow::MainWindow (const juce::String& name,
     setResizable (true, false);
     setResizeLimits (400, 600, 400, 3000);
 
-    const auto state = settings.getValue (SettingsKeys::windowState, {});
-
-    if (state.isNotEmpty())
-        restoreWindowStateFromString (state);
+    if (const auto stored = WindowPlacement::fromString (settings.getValue (SettingsKeys::windowState, {})))
+    {
+        placement = *stored;
+    }
     else
+    {
         centreWithSize (400, 650);
+        placement.area = getBounds();
+    }
 
-    // A stored place from another screen layout (or edited by hand) may lie partly or
-    // wholly off every display today: the window is brought onto the nearest one. A full
-    // screen window fills its display already, and would leave full screen if moved.
-    if (! isFullScreen())
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds()))
-            setBounds (getBounds().constrainedWithin (display->userArea));
+    applyPlacement();
 
     if (showNow)
     {
@@ -77,7 +75,8 @@ MainWindow::MainWindow (const juce::String& name,
 
 MainWindow::~MainWindow()
 {
-    settings.setValue (SettingsKeys::windowState, getWindowStateAsString());
+    notePlacement();
+    settings.setValue (SettingsKeys::windowState, placement.toString());
     clearContentComponent();
     content = nullptr;
     commandManager.setFirstCommandTarget (nullptr);
@@ -86,19 +85,98 @@ MainWindow::~MainWindow()
 void MainWindow::moved()
 {
     juce::DocumentWindow::moved();
-    lastWindowState = getWindowStateAsString();
+    windowMovedOrResized();
 }
 
 void MainWindow::resized()
 {
     juce::DocumentWindow::resized();
-    lastWindowState = getWindowStateAsString();
+    windowMovedOrResized();
+}
+
+std::optional<juce::BorderSize<int>> MainWindow::knownFrame() const
+{
+    if (auto* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
+
+    return {};
+}
+
+// An X11 window manager puts a new window's frame, not the window, where the window asked
+// to be, and says how large the frame is only once it has drawn it. Until then the
+// framework cannot tell a window's own place from its frame's: it places a new native
+// window as if it had no frame, and its own restore of a stored place takes the frame
+// off twice when the frame becomes known halfway through (a window 25 px shorter at each
+// start, 20 px lower at each show). So the window is placed here: its frame where the
+// last frame stood, then, once the window manager has said the frame, the window's own
+// area put exactly where it was.
+void MainWindow::applyPlacement()
+{
+    // A stored place from another screen layout (or edited by hand), or one a window
+    // manager's own maximise left behind, may lie partly off every display today: the
+    // window and its frame are brought onto the nearest one.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (placement.area))
+        placement = placement.keptWithin (display->userArea);
+
+    // The framework reports moves from inside the calls below, which must not be taken
+    // for the user's.
+    const auto target = placement;
+    const juce::ScopedValueSetter<bool> placing (applyingPlacement, true);
+    pendingArea = target.area;
+
+    if (isFullScreen())
+        setFullScreen (false);
+
+    if (knownFrame())
+        setBoundsConstrained (target.area);
+    else
+        setBounds (target.area.translated (-target.frame.getLeft(), -target.frame.getTop()));
+
+    if (target.fullScreen)
+        setFullScreen (true);
+
+    // With no window manager no frame is ever said: the window stands where it asked.
+    juce::Timer::callAfterDelay (2000, [safe = juce::Component::SafePointer<MainWindow> (this)]
+    {
+        if (safe != nullptr)
+            safe->pendingArea.reset();
+    });
+}
+
+void MainWindow::windowMovedOrResized()
+{
+    if (! applyingPlacement && pendingArea && knownFrame() && isOnDesktop() && ! isFullScreen() && ! isMinimised())
+    {
+        const auto area = *pendingArea;
+        pendingArea.reset();
+
+        if (getBounds() != area)
+            setBoundsConstrained (area);
+    }
+
+    notePlacement();
+}
+
+void MainWindow::notePlacement()
+{
+    // Between a placement and the window manager's frame the window's place is not yet
+    // its own; minimised, hidden or full screen it keeps the place it had before.
+    if (applyingPlacement || pendingArea || ! isOnDesktop() || isMinimised())
+        return;
+
+    placement.fullScreen = isFullScreen();
+
+    if (! placement.fullScreen)
+        placement.area = getBounds();
+
+    if (const auto frame = knownFrame())
+        placement.frame = *frame;
 }
 
 void MainWindow::saveSettingsWithoutDisplay()
 {
-    if (lastWindowState.isNotEmpty())
-        settings.setValue (SettingsKeys::windowState, lastWindowState);
+    settings.setValue (SettingsKeys::windowState, placement.toString());
 
     content->saveSettings();
 }
@@ -107,7 +185,9 @@ void MainWindow::bringToFront()
 {
     if (! isOnDesktop())
     {
+        // A new native window stands where the last one stood, full screen if it was.
         addToDesktop();
+        applyPlacement();
         content->setOnScreen (true);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProgramCommands.h"
+#include "app/WindowPlacement.h"
 #include "settings/SettingsFile.h"
 
 class BridgeEngine;
@@ -46,7 +47,14 @@ private:
     std::function<void()> closeRequested;
     MainComponent* content = nullptr;   // owned by the window, from the constructor on
     ProgramCommands commands;
-    juce::String lastWindowState;
+    WindowPlacement placement;
+    std::optional<juce::Rectangle<int>> pendingArea;   // to be put right once the frame is known
+    bool applyingPlacement = false;
+
+    std::optional<juce::BorderSize<int>> knownFrame() const;
+    void applyPlacement();
+    void windowMovedOrResized();
+    void notePlacement();
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)
 };

@@ -63,6 +63,11 @@ require_test_netns() {
 fail() {
     echo "FAILED: $*"
     [ -f "${work:-}/app.log" ] && tail -n 40 "$work/app.log" | sed 's/^/  app: /'
+    # The screenshots a run judged, kept where CTest's output names them.
+    if [ -n "${TESSALINE_E2E_SCREENSHOTS:-}" ] && compgen -G "${work:-}/*.png" >/dev/null; then
+        mkdir -p "$TESSALINE_E2E_SCREENSHOTS" && cp "$work"/*.png "$TESSALINE_E2E_SCREENSHOTS/" \
+            && echo "  screenshots kept in $TESSALINE_E2E_SCREENSHOTS"
+    fi
     describe_threads "${app_pid:-}"
     exit 1
 }

@@ -1,0 +1,165 @@
+# Sourced by the runs that judge the program as a person does: what is on the screen,
+# where the window manager put the window, what a click on a word does. Each run gets an
+# ordinary desktop: a window manager (openbox), a settings daemon (xsettingsd) that
+# carries the theme, and, when asked, a notification area (trayer).
+#
+#   start_desktop [--tray]      after start_xvfb: the settings daemon (light theme) and
+#                               the window manager, optionally the tray
+#   set_theme light|dark        switches the desktop's theme, as a person does in the
+#                               desktop's settings
+#   screenshot FILE             the whole screen as it is now
+#   find_text IMAGE WORDS       the centre "X Y" of WORDS (one or more words, in order)
+#                               on IMAGE, read by OCR; fails if they are not there
+#   wait_for_text WORDS SECONDS prints the centre of WORDS once they are on the screen
+#   click_text WORDS [SECONDS]  clicks the middle of WORDS where they stand on the screen
+#   window_frame WINDOW         "X Y W H" of the frame the window manager drew around
+#                               the client WINDOW (the frame a person sees and drags)
+#   client_area WINDOW          "X Y W H" of WINDOW itself, on the screen
+#   tray_icon_of PID            the window PID docked in the tray
+#   until_true SECONDS CMD...   waits until CMD succeeds
+#   fake_browser FOLDER         puts an xdg-open first on the PATH that records what it
+#                               was asked to open in FOLDER/opened, one line a call
+#
+# Needs $work (the run's folder), and fail MESSAGE from app-control.sh.
+
+# OCR on many cores at once: one thread each, so runs side by side do not starve.
+export OMP_THREAD_LIMIT=1
+
+start_desktop() {
+    cat >"$work/xsettingsd.conf" <<'EOF'
+Net/ThemeName "Adwaita"
+EOF
+    xsettingsd -c "$work/xsettingsd.conf" >"$work/xsettingsd.log" 2>&1 &
+    xsettingsd_pid=$!
+    extra_pids+=("$xsettingsd_pid")
+
+    # openbox without the user's own configuration: the same frame for everybody.
+    mkdir -p "$work/openbox"
+    openbox --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
+    extra_pids+=($!)
+    local _
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+
+    if [ "${1:-}" = --tray ]; then
+        trayer --edge bottom --align right --widthtype request --height 32 >/dev/null 2>&1 &
+        extra_pids+=($!)
+        for _ in $(seq 100); do
+            tray_window=$(xdotool search --classname '^panel$' 2>/dev/null | head -1)
+            [ -n "$tray_window" ] && break
+            sleep 0.05
+        done
+        [ -n "$tray_window" ] || fail "the tray did not start"
+    fi
+}
+
+set_theme() {
+    case "$1" in
+        dark) echo 'Net/ThemeName "Adwaita-dark"' >"$work/xsettingsd.conf" ;;
+        light) echo 'Net/ThemeName "Adwaita"' >"$work/xsettingsd.conf" ;;
+        *) fail "set_theme: light or dark, not $1" ;;
+    esac
+    kill -HUP "$xsettingsd_pid" || fail "the settings daemon is gone"
+}
+
+screenshot() {
+    import -window root "$1" 2>/dev/null || fail "no screenshot"
+}
+
+# OCR reads the program's small text far better three times as large and in black and
+# white; light text on a dark ground is read from the picture's negative. Words compare
+# without case or the marks around them (a button's edge reads as "[" or "|").
+find_text() {
+    local image="$1" words="$2" variant
+    for variant in "" "-negate"; do
+        # shellcheck disable=SC2086 # an option or none
+        convert "$image" -colorspace Gray -resize 300% -threshold 50% $variant "$work/ocr.png" 2>/dev/null \
+            || fail "could not prepare $image for OCR"
+        tesseract "$work/ocr.png" - --psm 11 tsv 2>/dev/null | awk -F '\t' -v words="$words" '
+            function plain(word) { word = tolower(word); gsub(/[^a-z0-9]/, "", word); return word }
+            BEGIN { n = split(words, want, " "); for (j = 1; j <= n; j++) want[j] = plain(want[j]) }
+            $1 == 5 && plain($12) != "" {
+                count++; text[count] = plain($12); left[count] = $7; top[count] = $8; width[count] = $9; height[count] = $10
+            }
+            END {
+                for (i = 1; i + n - 1 <= count; i++) {
+                    ok = 1
+                    for (j = 1; j <= n; j++) if (text[i + j - 1] != want[j]) { ok = 0; break }
+                    if (! ok) continue
+                    x0 = left[i]; y0 = top[i]; x1 = left[i + n - 1] + width[i + n - 1]; y1 = top[i] + height[i]
+                    printf "%d %d\n", (x0 + x1) / 6, (y0 + y1) / 6
+                    exit 0
+                }
+                exit 1
+            }' && return 0
+    done
+    return 1
+}
+
+wait_for_text() {
+    local words="$1" seconds="$2" started=$SECONDS at
+    while :; do
+        screenshot "$work/seen.png"
+        at=$(find_text "$work/seen.png" "$words") && { echo "$at"; return 0; }
+        [ $((SECONDS - started)) -lt "$seconds" ] || return 1
+        sleep 0.3
+    done
+}
+
+click_text() {
+    local words="$1" seconds="${2:-5}" at
+    at=$(wait_for_text "$words" "$seconds") || fail "\"$words\" is not on the screen (see $work/seen.png)"
+    # shellcheck disable=SC2086 # two numbers
+    xdotool mousemove $at click 1
+}
+
+# xwininfo, not xdotool: xdotool adds the frame's extents to a framed window's place
+# a second time.
+client_area() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ +Width:/ { w = $NF } /^ +Height:/ { h = $NF }
+        END { if (w == "") exit 1; print x, y, w, h }'
+}
+
+window_frame() {
+    local area extents left right top bottom
+    area=$(client_area "$1") || return 1
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ',')
+    [ -n "$extents" ] || extents="0 0 0 0"
+    read -r left right top bottom <<<"$extents"
+    read -r x y w h <<<"$area"
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+fake_browser() {
+    mkdir -p "$1/bin"
+    cat >"$1/bin/xdg-open" <<EOF
+#!/bin/sh
+echo "\$*" >>"$1/opened"
+EOF
+    chmod +x "$1/bin/xdg-open"
+    : >"$1/opened"
+    PATH="$1/bin:$PATH"
+    export PATH
+}
+
+# tray_icon_of PID: the window PID docked in the tray (a child of the tray's window).
+tray_icon_of() {
+    local id
+    for id in $(xwininfo -id "$tray_window" -tree 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
+        [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{ print $3 }')" = "$1" ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# until_true SECONDS COMMAND...: returns once COMMAND succeeds, fails after SECONDS.
+until_true() {
+    local seconds="$1" _
+    shift
+    for _ in $(seq $((seconds * 20))); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
