@@ -1,6 +1,7 @@
 #include "ui/HelpCallouts.h"
 
 #include "common/Constants.h"
+#include "ui/MessageBox.h"
 
 // One literal for the constant and the end of the MIDI output help's text.
 #define TESSALINE_LOOPMIDI_PAGE "https://www.tobias-erichsen.de/software/loopmidi.html"
@@ -50,5 +51,9 @@ const HelpText midiOutputHelpWithOwnPort {
 
 void showHelpCallout (const HelpText& help)
 {
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, help.title, help.text, nullptr, nullptr);
+    showMessageBox (juce::MessageBoxOptions()
+                        .withIconType (juce::MessageBoxIconType::InfoIcon)
+                        .withTitle (help.title)
+                        .withMessage (help.text)
+                        .withButton (TRANS ("OK")));
 }

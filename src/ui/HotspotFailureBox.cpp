@@ -1,6 +1,7 @@
 #include "ui/HotspotFailureBox.h"
 
 #include "common/Constants.h"
+#include "ui/MessageBox.h"
 
 juce::String describeHotspotRefusal (HotspotRefusal refusal, HotspotBackend backend)
 {
@@ -81,7 +82,7 @@ void hotspotFailureBoxClosed (int buttonIndex, const std::function<void (const j
 
 void showHotspotFailureBox (HotspotRefusal refusal, HotspotBackend backend)
 {
-    juce::NativeMessageBox::showAsync (createHotspotFailureBoxOptions (refusal, backend), [] (int buttonIndex)
+    showMessageBox (createHotspotFailureBoxOptions (refusal, backend), [] (int buttonIndex)
     {
         // A box closed by a quit request reports whatever the system makes of it: the
         // user chose nothing, and no page opens as the program ends.

@@ -143,3 +143,51 @@ void LookAndFeelKX::drawLabel (juce::Graphics& g, juce::Label& label)
 
     g.drawRect (label.getLocalBounds());
 }
+
+// A box is a window of its own like any other: the window manager's title bar, to move
+// it or close it, and the taskbar.
+int LookAndFeelKX::getAlertBoxWindowFlags()
+{
+    return juce::ComponentPeer::windowAppearsOnTaskbar | juce::ComponentPeer::windowHasTitleBar
+         | juce::ComponentPeer::windowHasCloseButton;
+}
+
+// The icon stands whole in the space the box keeps for it beside the text (the framework's
+// own look draws a large one half outside the box).
+void LookAndFeelKX::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                  juce::TextLayout& textLayout)
+{
+    g.fillAll (alert.findColour (juce::AlertWindow::backgroundColourId));
+
+    const auto type = alert.getAlertType();
+    auto text = textArea;
+
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        const juce::Rectangle<float> icon (20.0f, (float) textArea.getY() + 2.0f, 40.0f, 40.0f);
+        const auto warning = type == juce::MessageBoxIconType::WarningIcon;
+        g.setColour (warning ? juce::Colour (0xffe8a317) : juce::Colour (0xff3b82d6));
+
+        if (warning)
+        {
+            juce::Path triangle;
+            triangle.addTriangle (icon.getCentreX(), icon.getY(), icon.getRight(), icon.getBottom(), icon.getX(), icon.getBottom());
+            g.fillPath (triangle);
+        }
+        else
+        {
+            g.fillEllipse (icon);
+        }
+
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::Font (26.0f, juce::Font::bold));
+        g.drawText (warning ? "!" : type == juce::MessageBoxIconType::QuestionIcon ? "?" : "i",
+                    icon.withTrimmedTop (warning ? 8.0f : 0.0f), juce::Justification::centred, false);
+
+        // The box is laid out 80 px wider than its text for an icon.
+        text = textArea.withTrimmedLeft (70);
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    textLayout.draw (g, text.toFloat());
+}

@@ -29,6 +29,10 @@ public:
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
+    int getAlertBoxWindowFlags() override;
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE (LookAndFeelKX)
 };

@@ -1,5 +1,7 @@
 #include "ui/TrayIcon.h"
 
+#include "ui/MessageBox.h"
+
 #include "common/Constants.h"
 
 #include <BinaryData.h>
@@ -67,12 +69,11 @@ void TrayIcon::showStillRunningNotice()
     if (nativeIcon.showBalloon (getNoticeTitle(), getNoticeText()))
         return;
 
-    juce::NativeMessageBox::showAsync (juce::MessageBoxOptions()
-                                           .withIconType (juce::MessageBoxIconType::InfoIcon)
-                                           .withTitle (getNoticeTitle())
-                                           .withMessage (getNoticeText())
-                                           .withButton ("OK"),
-                                       nullptr);
+    showMessageBox (juce::MessageBoxOptions()
+                        .withIconType (juce::MessageBoxIconType::InfoIcon)
+                        .withTitle (getNoticeTitle())
+                        .withMessage (getNoticeText())
+                        .withButton ("OK"));
 }
 
 void TrayIcon::showMenu()

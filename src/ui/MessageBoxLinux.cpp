@@ -1,0 +1,72 @@
+#include "ui/MessageBox.h"
+
+#include "ui/LookAndFeelKX.h"
+
+namespace
+{
+    struct OwnLookAndFeel
+    {
+        LookAndFeelKX ownLookAndFeel;
+    };
+
+    // The framework's box on Linux is its own AlertWindow in the default look (dark in a
+    // light desktop, no title bar) and reports a two-button box's first button as 1 and
+    // its second as 0, the reverse of the Windows box. This one reports each button by
+    // its place, in the program's look, which it owns for as long as it exists.
+    class ProgramMessageBox final : private OwnLookAndFeel, public juce::AlertWindow
+    {
+    public:
+        explicit ProgramMessageBox (const juce::MessageBoxOptions& options)
+            : juce::AlertWindow (options.getTitle(), options.getMessage(), options.getIconType(),
+                                 options.getAssociatedComponent())
+        {
+            setLookAndFeel (&ownLookAndFeel);
+
+            // Return codes: 1 + the button's place; 0 is the framework's for a box closed
+            // otherwise. Escape closes a box of several buttons choosing none of them.
+            const auto count = options.getNumButtons();
+
+            for (auto i = 0; i < count; ++i)
+                addButton (options.getButtonText (i), i + 1,
+                           i == 0 ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress(),
+                           count == 1 ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress());
+
+            if (count > 1)
+                addKeyListener (&escape);
+        }
+
+        ~ProgramMessageBox() override
+        {
+            setLookAndFeel (nullptr);
+        }
+
+        void userTriedToCloseWindow() override
+        {
+            exitModalState (0);
+        }
+
+    private:
+        struct Escape final : juce::KeyListener
+        {
+            bool keyPressed (const juce::KeyPress& key, juce::Component* box) override
+            {
+                if (key != juce::KeyPress (juce::KeyPress::escapeKey))
+                    return false;
+
+                box->exitModalState (0);
+                return true;
+            }
+        } escape;
+    };
+}
+
+void showMessageBox (const juce::MessageBoxOptions& options, std::function<void (int)> onClosed)
+{
+    auto box = std::make_unique<ProgramMessageBox> (options);
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([onClosed = std::move (onClosed)] (int result)
+    {
+        if (onClosed)
+            onClosed (result - 1);
+    }), true);
+    box.release();   // deleted by the framework when it closes
+}

@@ -1,0 +1,73 @@
+#!/bin/bash
+# The program's boxes on Linux as a person meets them: the hotspot's failure box (no
+# NetworkManager here) opens in the desktop's light look with the window manager's title
+# bar and its icon whole inside it; its OK button, clicked where it stands, only closes
+# it, and its Contact Support button opens the support page in the browser.
+#   run-screen-boxes.sh TESSALINE CLOSE_WINDOW SUPPORT_PAGE
+# Runs only inside the namespace made by tests/netns/run-in-netns.sh.
+set -u
+
+app="$1"; closer="$2"; support_page="$3"
+
+. "$(dirname "$0")/app-control.sh"
+. "$(dirname "$0")/desktop.sh"
+begin_app_run "$closer"
+start_desktop
+fake_browser "$work/browser"
+# No NetworkManager here, whatever the machine has: the switch always fails.
+mkdir -p "$work/no-nm"
+printf '#!/bin/sh\necho "Error: NetworkManager is not running." >&2\nexit 8\n' >"$work/no-nm/nmcli"
+chmod +x "$work/no-nm/nmcli"
+export PATH="$work/no-nm:$PATH"
+
+"$app" >"$work/app.log" 2>&1 & app_pid=$!
+wait_for_udp_port "$app_pid" 9001 10 >/dev/null
+[ -n "$(shown_window_of "$app_pid" '^Tessaline$' 10)" ] || fail "no window titled Tessaline"
+
+box_title='^Failed to enable the Wi-Fi hotspot$'
+box_window() { xdotool search --all --pid "$app_pid" --onlyvisible --name "$box_title" 2>/dev/null | head -1; }
+
+# switch_hotspot: clicks the switch, which stands between its title and Configure.
+switch_hotspot() {
+    local title configure
+    title=$(wait_for_text "Direct Hotspot" 10) || fail "the hotspot's title is not on the screen"
+    configure=$(wait_for_text "Configure" 5) || fail "Configure is not on the screen"
+    read -r tx ty <<<"$title"; read -r cx _ <<<"$configure"
+    # The title's centre is that of its last two words; the switch is nearer Configure.
+    xdotool mousemove $(( (tx + 3 * cx) / 4 - 20 )) "$ty" click 1
+    until_true 10 box_window >/dev/null || fail "no failure box after a click on the switch (see $work/seen.png)"
+    box=$(box_window)
+    sleep 0.5
+}
+
+switch_hotspot
+screenshot "$work/box.png"
+[ -n "${TESSALINE_E2E_SCREENSHOTS:-}" ] && mkdir -p "$TESSALINE_E2E_SCREENSHOTS" && cp "$work/box.png" "$TESSALINE_E2E_SCREENSHOTS/failure-box.png"
+frame=$(xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
+[ -n "$frame" ] && [ "$frame" != "0, 0, 0, 0" ] || fail "the box has no title bar of the window manager's (frame: ${frame:-none})"
+read -r bx by bw bh <<<"$(client_area "$box")"
+# Its ground is the light scheme's, not the framework's dark one, up to its corner: no
+# icon cut off there.
+for point in "$((bx + 3))x$((by + 3))" "$((bx + bw / 2))x$((by + bh - 4))"; do
+    level=$(convert "$work/box.png" -crop "1x1+${point%x*}+${point#*x}" -colorspace Gray -format '%[fx:int(255*u)]' info:)
+    [ "$level" -ge 200 ] || fail "the box's ground at $point is $level of 255, not light"
+done
+echo "the failure box: framed ($frame), light to its corners"
+
+click_text OK 5
+until_true 5 bash -c "[ -z \"\$(xdotool search --all --pid $app_pid --onlyvisible --name '$box_title')\" ]" \
+    || fail "OK did not close the box"
+sleep 1.5
+[ ! -s "$work/browser/opened" ] || fail "OK opened $(cat "$work/browser/opened")"
+echo "OK: closed the box and opened nothing"
+
+switch_hotspot
+click_text "Contact Support" 5
+until_true 5 bash -c "[ -s '$work/browser/opened' ]" || fail "Contact Support opened nothing"
+[ "$(cat "$work/browser/opened")" = "$support_page" ] || fail "Contact Support opened $(cat "$work/browser/opened")"
+[ -z "$(box_window)" ] || fail "Contact Support left the box open"
+echo "Contact Support: opened $support_page"
+
+close_and_wait "$app_pid" "$closer" 10 >/dev/null
+app_pid=""
+echo "PASSED"
