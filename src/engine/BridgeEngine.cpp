@@ -106,12 +106,7 @@ bool BridgeEngine::bindReceiver (int port)
     receiverSocket = std::move (socket);
 
     if (oscReceiver.connectToSocket (*receiverSocket))
-    {
-        // The system may cap the buffer asked for (Linux: net.core.rmem_max, see docs/benchmarks.md).
-        juce::Logger::writeToLog ("OSC receive buffer on UDP " + juce::String (receiverSocket->getBoundPort()) + ": "
-                                  + juce::String (oscReceiver.getReceiveBufferBytes()) + " bytes");
         return true;
-    }
 
     receiverSocket.reset();
     return false;

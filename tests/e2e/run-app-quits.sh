@@ -63,7 +63,7 @@ for display in "" ":97"; do
     DISPLAY="$display" timeout 10 "$app" >"$work/app.log" 2>&1 || status=$?
     [ "$status" -eq 1 ] || fail "DISPLAY='$display': the program exited with $status, not 1"
     grep -q "needs a graphical desktop" "$work/app.log" || fail "DISPLAY='$display': nothing said: $(cat "$work/app.log")"
-    grep -q "OSC receive buffer" "$work/app.log" && fail "DISPLAY='$display': the OSC port was bound"
+    grep -v "needs a graphical desktop" "$work/app.log" | grep -q . && fail "DISPLAY='$display': it said more: $(cat "$work/app.log")"
     [ -e "$HOME/Kalvetrix/Tessaline.settings" ] && fail "DISPLAY='$display': a settings file was written"
     echo "DISPLAY='$display': says it needs a desktop, exits 1"
 done
