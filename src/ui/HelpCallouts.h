@@ -19,6 +19,17 @@ extern const HelpText midiOutputHelp;
 */
 extern const HelpText midiOutputHelpWithOwnPort;
 
+/** The MIDI output help where the program has no port of its own: on Windows the advice
+    to make one with loopMIDI; on Linux, where the port needs the ALSA sequencer, how to
+    get the sequencer.
+*/
+const HelpText& midiOutputHelpWithoutOwnPort();
+
+/** Said under "No MIDI Outputs Available" in the empty list: why there are none, where the
+    system can tell (empty where it cannot).
+*/
+const char* noMidiOutputsReason();
+
 /** The loopMIDI download page named at the end of the MIDI output help. */
 extern const char* const loopMidiDownloadPage;
 

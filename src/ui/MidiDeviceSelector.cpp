@@ -34,7 +34,7 @@ MidiDeviceSelector::MidiDeviceSelector (MidiDeviceManager& deviceManagerToUse, c
     midiOutputHelpButton->setComponentID ("help");
     midiOutputHelpButton->onClick = [this]
     {
-        showHelpCallout (deviceManager.getOwnOutputName().isNotEmpty() ? midiOutputHelpWithOwnPort : midiOutputHelp);
+        showHelpCallout (deviceManager.getOwnOutputName().isNotEmpty() ? midiOutputHelpWithOwnPort : midiOutputHelpWithoutOwnPort());
     };
     addAndMakeVisible (*midiOutputHelpButton);
 
@@ -121,6 +121,8 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paint (juce::Graphi
         g.setFont (Typography::emptyListNote());
         g.drawText (juce::translate ("No MIDI Outputs Available"), 0, 0, getWidth(), getHeight() / 2,
                     juce::Justification::centred, true);
+        g.drawText (noMidiOutputsReason(), 0, getHeight() / 2 - 4, getWidth(), getHeight() / 3,
+                    juce::Justification::centredTop, true);
     }
 }
 

@@ -70,13 +70,14 @@ screenshot() {
 }
 
 # OCR reads the program's small text far better three times as large and in black and
-# white; light text on a dark ground is read from the picture's negative. Words compare
+# white; light text on a dark ground is read from the picture's negative, and grey text
+# on a grey ground with a higher threshold. Words compare
 # without case or the marks around them (a button's edge reads as "[" or "|").
 find_text() {
     local image="$1" words="$2" variant
-    for variant in "" "-negate"; do
-        # shellcheck disable=SC2086 # an option or none
-        convert "$image" -colorspace Gray -resize 300% -threshold 50% $variant "$work/ocr.png" 2>/dev/null \
+    for variant in "50%" "50% -negate" "75%"; do
+        # shellcheck disable=SC2086 # a threshold, and an option or none
+        convert "$image" -colorspace Gray -resize 300% -threshold $variant "$work/ocr.png" 2>/dev/null \
             || fail "could not prepare $image for OCR"
         tesseract "$work/ocr.png" - --psm 11 tsv 2>/dev/null | awk -F '\t' -v words="$words" '
             function plain(word) { word = tolower(word); gsub(/[^a-z0-9]/, "", word); return word }

@@ -2,7 +2,8 @@
 # The program's boxes on Linux as a person meets them: the hotspot's failure box (no
 # NetworkManager here) opens in the desktop's light look with the window manager's title
 # bar and its icon whole inside it; its OK button, clicked where it stands, only closes
-# it, and its Contact Support button opens the support page in the browser.
+# it, and its Contact Support button opens the support page in the browser. Without the
+# ALSA sequencer the MIDI list and its help say so, instead of naming a Windows tool.
 #   run-screen-boxes.sh TESSALINE CLOSE_WINDOW SUPPORT_PAGE
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh.
 set -u
@@ -67,6 +68,19 @@ until_true 5 bash -c "[ -s '$work/browser/opened' ]" || fail "Contact Support op
 [ "$(cat "$work/browser/opened")" = "$support_page" ] || fail "Contact Support opened $(cat "$work/browser/opened")"
 [ -z "$(box_window)" ] || fail "Contact Support left the box open"
 echo "Contact Support: opened $support_page"
+
+# No sequencer in this namespace's machine either way: the empty MIDI list says why, and
+# its help, opened with the button beside the heading, speaks of this system.
+wait_for_text "sequencer is not available" 5 >/dev/null || fail "the empty MIDI list does not say why (see $work/seen.png)"
+heading=$(wait_for_text "MIDI Output" 5) || fail "no MIDI Output heading"
+read -r wx _ ww _ <<<"$(client_area "$(shown_window_of "$app_pid" '^Tessaline$' 5)")"
+xdotool mousemove $((wx + ww - 24)) "${heading#* }" click 1
+until_true 5 bash -c "xdotool search --all --pid $app_pid --onlyvisible --name '^MIDI Output Help\$' >/dev/null" \
+    || fail "the MIDI help button opened no help"
+wait_for_text "modprobe" 5 >/dev/null || fail "the MIDI help does not say how to load the sequencer (see $work/seen.png)"
+find_text "$work/seen.png" "loopMIDI" >/dev/null && fail "the MIDI help sends a Linux user to loopMIDI"
+click_text OK 5
+echo "MIDI Output: the empty list and its help name the ALSA sequencer"
 
 close_and_wait "$app_pid" "$closer" 10 >/dev/null
 app_pid=""

@@ -1,0 +1,11 @@
+#include "ui/HelpCallouts.h"
+
+const HelpText& midiOutputHelpWithoutOwnPort()
+{
+    return midiOutputHelp;
+}
+
+const char* noMidiOutputsReason()
+{
+    return "";
+}
