@@ -5,6 +5,7 @@
 #
 #   start_desktop [--tray]      after start_xvfb: the settings daemon (light theme) and
 #                               the window manager, optionally the tray
+#   start_tray                  the tray alone, its window in tray_window
 #   set_theme light|dark        switches the desktop's theme, as a person does in the
 #                               desktop's settings
 #   screenshot FILE             the whole screen as it is now
@@ -34,7 +35,6 @@ EOF
     extra_pids+=("$xsettingsd_pid")
 
     # openbox without the user's own configuration: the same frame for everybody.
-    mkdir -p "$work/openbox"
     openbox --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
     extra_pids+=($!)
     local _
@@ -44,16 +44,22 @@ EOF
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
 
-    if [ "${1:-}" = --tray ]; then
-        trayer --edge bottom --align right --widthtype request --height 32 >/dev/null 2>&1 &
-        extra_pids+=($!)
-        for _ in $(seq 100); do
-            tray_window=$(xdotool search --classname '^panel$' 2>/dev/null | head -1)
-            [ -n "$tray_window" ] && break
-            sleep 0.05
-        done
-        [ -n "$tray_window" ] || fail "the tray did not start"
-    fi
+    [ "${1:-}" = --tray ] && start_tray
+    return 0
+}
+
+# start_tray: the notification area (trayer), its window in tray_window.
+start_tray() {
+    local _
+    trayer --edge bottom --align right --widthtype request --height 32 >/dev/null 2>&1 &
+    extra_pids+=($!)
+    tray_window=""
+    for _ in $(seq 100); do
+        tray_window=$(xdotool search --classname '^panel$' 2>/dev/null | head -1)
+        [ -n "$tray_window" ] && break
+        sleep 0.05
+    done
+    [ -n "$tray_window" ] || fail "the tray did not start"
 }
 
 set_theme() {

@@ -13,16 +13,11 @@ set -u
 app="$1"; closer="$2"; probe="$3"
 
 . "$(dirname "$0")/app-control.sh"
+. "$(dirname "$0")/desktop.sh"
 begin_app_run "$closer"
 
-trayer --edge bottom --align right --widthtype request --height 32 >/dev/null 2>&1 & extra_pids+=($!)
-tray=""
-for _ in $(seq 100); do
-    tray=$(xdotool search --classname '^panel$' 2>/dev/null | head -1)
-    [ -n "$tray" ] && break
-    sleep 0.05
-done
-[ -n "$tray" ] || fail "the tray did not start"
+start_tray
+tray="$tray_window"
 
 "$app" >"$work/app.log" 2>&1 & app_pid=$!
 wait_for_udp_port "$app_pid" 9001 10
