@@ -54,7 +54,7 @@ public:
     /** The icon's place on the screen, in the framework's coordinates; empty when the
         icon is not docked.
     */
-    juce::Rectangle<int> getScreenArea() const;
+    juce::Rectangle<int> getScreenArea();
 
 private:
     Atom atom (const char* name) const;

@@ -105,9 +105,14 @@ void XEmbedTrayDock::setName (const juce::String& newName)
     x.xChangeProperty (display, window, nameAtom, utf8StringAtom, 8, PropModeReplace,
                        (const unsigned char*) name.toRawUTF8(), (int) name.getNumBytesAsUTF8());
     x.xFlush (display);
+
+    // A flush reads what the server has sent into Xlib's queue: the socket then has
+    // nothing left to wake the event loop with, and the tray's embedding and first
+    // expose waited there until the pointer came by, leaving the icon blank.
+    processEvents();
 }
 
-juce::Rectangle<int> XEmbedTrayDock::getScreenArea() const
+juce::Rectangle<int> XEmbedTrayDock::getScreenArea()
 {
     if (display == nullptr || window == 0)
         return {};
@@ -115,8 +120,12 @@ juce::Rectangle<int> XEmbedTrayDock::getScreenArea() const
     auto& x = *juce::X11Symbols::getInstance();
     int left = 0, top = 0;
     ::Window child = 0;
+    const auto found = x.xTranslateCoordinates (display, window, root, 0, 0, &left, &top, &child);
 
-    if (! x.xTranslateCoordinates (display, window, root, 0, 0, &left, &top, &child))
+    // The round trip reads what waits into Xlib's queue (see setName).
+    processEvents();
+
+    if (! found)
         return {};
 
     return juce::Desktop::getInstance().getDisplays().physicalToLogical (juce::Rectangle<int> (left, top, width, height));

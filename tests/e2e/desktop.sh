@@ -51,7 +51,7 @@ EOF
 # start_tray: the notification area (trayer), its window in tray_window.
 start_tray() {
     local _
-    trayer --edge bottom --align right --widthtype request --height 32 >/dev/null 2>&1 &
+    trayer --edge bottom --align right --widthtype request --height ${TRAY_HEIGHT:-32} >/dev/null 2>&1 &
     extra_pids+=($!)
     tray_window=""
     for _ in $(seq 100); do

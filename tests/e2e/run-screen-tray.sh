@@ -1,0 +1,98 @@
+#!/bin/bash
+# The notification area's icon as a person sees it: drawn from the start and after the
+# window was closed to it, with the pointer nowhere near it; its right-click menu and the
+# window's menus open at the first click, every time.
+#   run-screen-tray.sh TESSALINE CLOSE_WINDOW
+# Runs only inside the namespace made by tests/netns/run-in-netns.sh.
+set -u
+
+app="$1"; closer="$2"
+
+. "$(dirname "$0")/app-control.sh"
+. "$(dirname "$0")/desktop.sh"
+begin_app_run "$closer"
+start_desktop --tray
+xdotool mousemove 200 200
+
+"$app" >"$work/app.log" 2>&1 & app_pid=$!
+wait_for_udp_port "$app_pid" 9001 10 >/dev/null
+window=$(shown_window_of "$app_pid" '^Tessaline$' 10)
+[ -n "$window" ] || fail "no window titled Tessaline"
+until_true 10 tray_icon_of "$app_pid" >/dev/null || fail "the icon did not dock"
+icon=$(tray_icon_of "$app_pid")
+
+# icon_is_drawn WHEN: the icon's pixels are not one flat colour (the tray's background).
+icon_is_drawn() {
+    local spread
+    import -window "$icon" "$work/icon.png" 2>/dev/null || fail "$1: no picture of the icon"
+    spread=$(convert "$work/icon.png" -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)
+    [ "$spread" -ge 30 ] || { cp "$work/icon.png" "$work/icon-blank.png"; fail "$1: the icon is blank (spread $spread of 1000)"; }
+    echo "$1: the icon is drawn (spread $spread of 1000)"
+}
+
+sleep 1
+icon_is_drawn "1 s after the start"
+sleep 4
+icon_is_drawn "5 s after the start"
+
+"$closer" "$window" || fail "could not close the window"
+notice=$(shown_window_of "$app_pid" '^Tessaline is still running$' 5)
+[ -n "$notice" ] || fail "no notice on the first close"
+click_text OK 5
+xdotool mousemove 200 200
+sleep 1
+icon_is_drawn "closed to the icon"
+
+# menu_open: the framework's menus are windows of their own, named "menu".
+menu_open() {
+    xdotool search --all --pid "$app_pid" --onlyvisible --name '^menu$' >/dev/null 2>&1
+}
+
+menu_closed() { ! menu_open; }
+
+# first_click_opens WHAT X Y ROUND BUTTON: one click opens a menu, within a second; a
+# click beside it closes it again.
+first_click_opens() {
+    xdotool mousemove "$2" "$3" click "$5"
+    until_true 1 menu_open || { screenshot "$work/no-menu.png"; fail "$1, round $4: the first click opened no menu"; }
+    xdotool mousemove 150 700 click 1
+    until_true 2 menu_closed || fail "$1: a click beside the menu did not close it"
+    sleep 0.3
+}
+
+read -r ix iy _ _ <<<"$(client_area "$icon")"
+for round in 1 2 3 4 5; do
+    first_click_opens "the icon's menu" $((ix + 4)) $((iy + 4)) "$round" 3
+done
+echo "the icon's menu: opened at the first click, 5 of 5"
+
+xdotool mousemove --window "$icon" 4 4 click 1
+window=$(shown_window_of "$app_pid" '^Tessaline$' 5)
+[ -n "$window" ] || fail "a click on the icon showed no window"
+sleep 0.5
+for words in Options Help; do
+    at=$(wait_for_text "$words" 5) || fail "$words is not on the screen"
+    read -r mx my <<<"$at"
+    for round in 1 2 3 4 5; do
+        first_click_opens "$words" "$mx" "$my" "$round" 1
+    done
+    echo "$words: opened at the first click, 5 of 5"
+done
+
+# After a choice in a menu, the next click on the menu bar opens its menu too.
+read -r ox oy <<<"$(wait_for_text Options 5)"
+for round in 1 2 3 4 5; do
+    xdotool mousemove "$ox" "$oy" click 1
+    until_true 1 menu_open || { screenshot "$work/no-menu.png"; fail "Options after a choice, round $round: the first click opened no menu"; }
+    sleep 0.2
+    # "Start at Login", the menu's one item, just below the bar.
+    xdotool mousemove "$((ox + 30))" "$((oy + 25))" click 1
+    until_true 2 menu_closed || fail "choosing Start at Login left the menu open"
+    sleep 0.3
+done
+echo "Options after a choice: opened at the first click, 5 of 5"
+
+kill -TERM "$app_pid"
+wait_for_exit "$app_pid" 10 "SIGTERM"
+app_pid=""
+echo "PASSED"
