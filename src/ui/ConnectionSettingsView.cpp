@@ -116,9 +116,10 @@ void ConnectionSettingsView::setUpModeImages()
 void ConnectionSettingsView::followDarkMode()
 {
     setUpModeImages();
-    // A text editor keeps the colour its text was written in.
+    // A text editor keeps the colour its text was written in (its look and feel's paint
+    // sets each mode's).
     if (ipAddressesEditor != nullptr)
-        ipAddressesEditor->applyColourToAllText (ipAddressesEditor->findColour (juce::TextEditor::textColourId), true);
+        ipAddressesEditor->applyColourToAllText (ipAddressesEditor->findColour (juce::TextEditor::textColourId), false);
     repaint();
 }
 

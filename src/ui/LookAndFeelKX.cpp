@@ -56,15 +56,42 @@ void LookAndFeelKX::fillTextEditorBackground (juce::Graphics& g, int width, int 
         return;
     }
 
+    // Light mode writes every editor black, which the framework keeps as the editor's own
+    // colour and that of every piece of text already written; the editor's own colour is
+    // kept aside meanwhile and given back, to the text too, in dark mode (a switch from
+    // light to dark left the text black on the dark ground).
+    static const juce::Identifier ownTextColour ("kxOwnTextColour");
+    auto& properties = editor.getProperties();
+    const auto textColourId = juce::TextEditor::textColourId;
     juce::Colour fill;
 
     if (isDarkModeActive())
     {
+        if (properties.contains (ownTextColour))
+        {
+            const auto own = properties[ownTextColour];
+            properties.remove (ownTextColour);
+
+            if (own.isVoid())
+                editor.removeColour (textColourId);
+            else
+                editor.setColour (textColourId, juce::Colour ((juce::uint32) (juce::int64) own));
+
+            editor.applyColourToAllText (editor.findColour (textColourId), false);
+        }
+
         fill = editor.findColour (juce::TextEditor::backgroundColourId);
     }
     else
     {
-        editor.applyColourToAllText (juce::Colours::black);
+        if (! properties.contains (ownTextColour))
+            properties.set (ownTextColour, editor.isColourSpecified (textColourId)
+                                               ? juce::var ((juce::int64) editor.findColour (textColourId).getARGB())
+                                               : juce::var());
+
+        if (editor.findColour (textColourId) != juce::Colours::black)
+            editor.applyColourToAllText (juce::Colours::black, true);
+
         fill = juce::Colours::white;
     }
 

@@ -13,6 +13,7 @@
 #                               on IMAGE, read by OCR; fails if they are not there
 #   wait_for_text WORDS SECONDS prints the centre of WORDS once they are on the screen
 #   click_text WORDS [SECONDS]  clicks the middle of WORDS where they stand on the screen
+#   press [BUTTON]              presses and releases a mouse button where the pointer is
 #   window_frame WINDOW         "X Y W H" of the frame the window manager drew around
 #                               the client WINDOW (the frame a person sees and drags)
 #   client_area WINDOW          "X Y W H" of WINDOW itself, on the screen
@@ -120,7 +121,16 @@ click_text() {
     local words="$1" seconds="${2:-5}" at
     at=$(wait_for_text "$words" "$seconds") || fail "\"$words\" is not on the screen (see $work/seen.png)"
     # shellcheck disable=SC2086 # two numbers
-    xdotool mousemove $at click 1
+    xdotool mousemove $at
+    press 1
+}
+
+# press [BUTTON]: a click as long as a person's (xdotool's own lasts no time at all, and
+# the framework's menus look at the buttons from a timer).
+press() {
+    xdotool mousedown "${1:-1}"
+    sleep 0.08
+    xdotool mouseup "${1:-1}"
 }
 
 # xwininfo, not xdotool: xdotool adds the frame's extents to a framed window's place

@@ -53,9 +53,11 @@ menu_closed() { ! menu_open; }
 # first_click_opens WHAT X Y ROUND BUTTON: one click opens a menu, within a second; a
 # click beside it closes it again.
 first_click_opens() {
-    xdotool mousemove "$2" "$3" click "$5"
+    xdotool mousemove "$2" "$3"
+    press "$5"
     until_true 1 menu_open || { screenshot "$work/no-menu.png"; fail "$1, round $4: the first click opened no menu"; }
-    xdotool mousemove 150 700 click 1
+    xdotool mousemove 150 700
+    press 1
     until_true 2 menu_closed || fail "$1: a click beside the menu did not close it"
     sleep 0.3
 }
@@ -82,11 +84,13 @@ done
 # After a choice in a menu, the next click on the menu bar opens its menu too.
 read -r ox oy <<<"$(wait_for_text Options 5)"
 for round in 1 2 3 4 5; do
-    xdotool mousemove "$ox" "$oy" click 1
+    xdotool mousemove "$ox" "$oy"
+    press 1
     until_true 1 menu_open || { screenshot "$work/no-menu.png"; fail "Options after a choice, round $round: the first click opened no menu"; }
     sleep 0.2
     # "Start at Login", the menu's one item, just below the bar.
-    xdotool mousemove "$((ox + 30))" "$((oy + 25))" click 1
+    xdotool mousemove "$((ox + 30))" "$((oy + 25))"
+    press 1
     until_true 2 menu_closed || fail "choosing Start at Login left the menu open"
     sleep 0.3
 done

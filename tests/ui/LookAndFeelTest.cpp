@@ -131,6 +131,42 @@ namespace
         });
     }
 
+    // A switch of the system's mode while the editor lives: the black of light mode is not
+    // kept in dark mode, whether the editor had a colour of its own or took the scheme's.
+    TEST (LookAndFeelKX, TextEditorTakesItsDarkColourBackAfterALightPaint)
+    {
+        runOnMessageThread ([]
+        {
+            for (const bool ownColour : { false, true })
+            {
+                SCOPED_TRACE (ownColour ? "own colour" : "the scheme's colour");
+                juce::TextEditor editor;
+                editor.setSize (60, 30);
+
+                if (ownColour)
+                    editor.setColour (juce::TextEditor::textColourId, juce::Colours::yellow);
+
+                const auto paint = [&] (bool dark)
+                {
+                    ScopedDarkMode mode (dark);
+                    LookAndFeelKX lf;
+                    editor.setLookAndFeel (&lf);
+                    paintToImage (60, 30, [&] (juce::Graphics& g) { lf.fillTextEditorBackground (g, 60, 30, editor); });
+                    const auto colour = editor.findColour (juce::TextEditor::textColourId);
+                    const auto schemes = lf.findColour (juce::TextEditor::textColourId);
+                    editor.setLookAndFeel (nullptr);
+                    return std::make_pair (colour, schemes);
+                };
+
+                EXPECT_EQ (paint (false).first, juce::Colours::black);
+                const auto [darkColour, darkScheme] = paint (true);
+                EXPECT_EQ (darkColour, ownColour ? juce::Colours::yellow : darkScheme);
+                EXPECT_NE (darkColour, juce::Colours::black);
+                EXPECT_EQ (paint (false).first, juce::Colours::black);
+            }
+        });
+    }
+
     TEST (LookAndFeelKX, OutlineIsSkippedWhenDisabledAndIgnoresFocusWhenReadOnly)
     {
         runOnMessageThread ([]

@@ -1,0 +1,66 @@
+#!/bin/bash
+# A live switch of the desktop's theme shows the window exactly as a fresh start in that
+# theme does, pixel for pixel (with the manual connection settings open, so the address
+# list and the port are on the screen): light to dark, and back to light.
+#   run-screen-theme.sh TESSALINE CLOSE_WINDOW
+# Runs only inside the namespace made by tests/netns/run-in-netns.sh.
+set -u
+
+app="$1"; closer="$2"
+
+. "$(dirname "$0")/app-control.sh"
+. "$(dirname "$0")/desktop.sh"
+begin_app_run "$closer"
+start_desktop
+xdotool mousemove 5 5
+
+settings="$HOME/Kalvetrix/Tessaline.settings"
+mkdir -p "$HOME/Kalvetrix"
+
+start_app() {
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="windowState" val="312 59 398 680 frame 20 1 5 1"/>\n  <VALUE name="connectionSettingsVisible" val="1"/>\n</PROPERTIES>\n' >"$settings"
+    "$app" >"$work/app.log" 2>&1 & app_pid=$!
+    wait_for_udp_port "$app_pid" 9001 10 >/dev/null
+    window=$(shown_window_of "$app_pid" '^Tessaline$' 10)
+    [ -n "$window" ] || fail "no window titled Tessaline"
+    wait_for_text "UDP Port" 10 >/dev/null || fail "the manual connection settings are not open (see $work/seen.png)"
+}
+
+stop_app() {
+    kill -TERM "$app_pid"
+    wait_for_exit "$app_pid" 10 "SIGTERM"
+    app_pid=""
+}
+
+# window_picture FILE: the window's own area, as the screen shows it.
+window_picture() {
+    local x y w h
+    sleep 1
+    read -r x y w h <<<"$(client_area "$window")"
+    screenshot "$work/screen.png"
+    convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$1"
+}
+
+# same_picture A B WHAT: fails unless A and B differ in no pixel.
+same_picture() {
+    local differing
+    differing=$(compare -metric AE "$1" "$2" "$work/difference-$3.png" 2>&1 >/dev/null)
+    [ "$differing" = 0 ] || fail "$3: $differing pixels differ from a fresh start in that theme (see difference-$3.png)"
+    echo "$3: the same as a fresh start, pixel for pixel"
+}
+
+start_app
+window_picture "$work/fresh-light.png"
+set_theme dark
+window_picture "$work/switched-dark.png"
+stop_app
+
+start_app
+window_picture "$work/fresh-dark.png"
+set_theme light
+window_picture "$work/switched-light.png"
+stop_app
+
+same_picture "$work/switched-dark.png" "$work/fresh-dark.png" "light to dark"
+same_picture "$work/switched-light.png" "$work/fresh-light.png" "dark to light"
+echo "PASSED"
