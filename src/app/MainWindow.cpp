@@ -49,6 +49,7 @@ MainWindow::MainWindow (const juce::String& name,
     setContentOwned (ownedContent.release(), false);
     setResizable (true, false);
     setResizeLimits (400, 600, 400, 3000);
+    content->onMinimumHeightChanged = [this] { followContentMinimum(); };
 
     if (const auto stored = WindowPlacement::fromString (settings.getValue (SettingsKeys::windowState, {})))
     {
@@ -61,6 +62,7 @@ MainWindow::MainWindow (const juce::String& name,
     }
 
     applyPlacement();
+    followContentMinimum();
 
     if (showNow)
     {
@@ -142,6 +144,31 @@ void MainWindow::applyPlacement()
         if (safe != nullptr)
             safe->pendingArea.reset();
     });
+}
+
+// The window is never lower than its content needs (the open connection settings need
+// more than the 600 px of the closed ones): the limits count the frame, as the
+// framework's do, and a window lower than that grows.
+void MainWindow::followContentMinimum()
+{
+    const auto needed = content->getMinimumHeight();
+    const auto frame = knownFrame().value_or (placement.frame);
+
+    // The limits alone: the framework's setResizeLimits also sets the window's bounds
+    // again, which takes a maximised window out of its maximised state.
+    if (auto* limits = getConstrainer())
+        limits->setSizeLimits (400, juce::jmax (600, needed + frame.getTopAndBottom()), 400, 3000);
+
+    if (getHeight() < needed && ! isFullScreen())
+    {
+        auto area = getBounds().withHeight (needed);
+
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (area))
+            area = WindowPlacement { false, area, frame }.keptWithin (display->userArea).area;
+
+        placement.area = area;
+        setBoundsConstrained (area);
+    }
 }
 
 void MainWindow::windowMovedOrResized()

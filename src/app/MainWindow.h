@@ -54,6 +54,7 @@ private:
     std::optional<juce::BorderSize<int>> knownFrame() const;
     void applyPlacement();
     void windowMovedOrResized();
+    void followContentMinimum();
     void notePlacement();
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)

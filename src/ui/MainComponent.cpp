@@ -108,7 +108,11 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
     // hiding them changes the layout. Then what the engine and the system tell.
     connectionSettingsView.setAddressesText (BridgeEngine::findLocalAddressesText());
     connectionSettingsView.onPortChanged = [this] (int port) { engine.connectOSCReceiver (port); };
-    connectionSettingsView.onSettingsToggled = [this] { resized(); };
+    connectionSettingsView.onSettingsToggled = [this]
+    {
+        resized();
+        reportMinimumHeight();
+    };
     connectionSettingsView.setComponentID ("connectionSettings");
     addAndMakeVisible (connectionSettingsView);
 
@@ -239,6 +243,20 @@ void MainComponent::showConnectionState()
 
     repaint();
     resized();
+    reportMinimumHeight();
+}
+
+void MainComponent::reportMinimumHeight()
+{
+    const auto minimum = getMinimumHeight();
+
+    if (minimum != reportedMinimumHeight)
+    {
+        reportedMinimumHeight = minimum;
+
+        if (onMinimumHeightChanged)
+            onMinimumHeightChanged();
+    }
 }
 
 void MainComponent::oscMessageReceived (const juce::OSCMessage& message)
@@ -332,10 +350,25 @@ void MainComponent::resized()
 
     area.removeFromTop (16);
 
+    messageLogLabel.setFont (Typography::title());
+    const auto headerHeight = (int) (messageLogLabel.getFont().getHeight() + 10.0f);
+
     if (instructionsEditor != nullptr)
     {
+        // The log keeps room for five rows above its Clear button, whatever the
+        // instructions say: the window grows for longer instructions (getMinimumHeight,
+        // up to eight of their lines), and beyond that, or on a screen too low for it,
+        // they scroll in the space that is left instead of pushing the log off the window.
+        const auto room = juce::jmax (minimumInstructionsHeight, area.getHeight() - getHeightBelowInstructions());
+
         instructionsEditor->setBounds (area);
-        instructionsEditor->setBounds (area.removeFromTop (instructionsEditor->getTextHeight() + 20));
+        const auto wanted = instructionsEditor->getTextHeight() + 20;
+        // Measured only on the screen: before, the width and the texts are not yet the
+        // window's.
+        if (isShowing())
+            instructionsWantedHeight = wanted;
+        instructionsEditor->setScrollbarsShown (wanted > room);
+        instructionsEditor->setBounds (area.removeFromTop (juce::jmin (wanted, room)));
     }
 
     area.removeFromTop (10);
@@ -344,8 +377,6 @@ void MainComponent::resized()
     midiDeviceSelector.setBounds (area.removeFromBottom (100));
     area.removeFromBottom (10);
 
-    messageLogLabel.setFont (Typography::title());
-    const auto headerHeight = (int) (messageLogLabel.getFont().getHeight() + 10.0f);
     auto header = area.removeFromTop (headerHeight);
     messageLogHelpButton.setBounds (header.removeFromRight (25));
     messageLogLabel.setBounds (header);
@@ -354,6 +385,21 @@ void MainComponent::resized()
 
     const auto logBounds = messageLog.getBounds();
     clearButton.setBounds (logBounds.getRight() - 70, logBounds.getBottom() - 40, 60, 32);
+}
+
+int MainComponent::getHeightBelowInstructions()
+{
+    const auto headerHeight = (int) (Typography::title().getHeight() + 10.0f);
+    const auto logKept = 5 * messageLog.getRowHeight() + 44;
+    return 10 + headerHeight + logKept + 10 + 100 + 10 + getPanelHeight();
+}
+
+int MainComponent::getMinimumHeight()
+{
+    // Menu bar, status band, the hotspot's row and their gaps, then the rest and the
+    // margin below it.
+    const auto instructions = juce::jlimit (minimumInstructionsHeight, grownInstructionsHeight, instructionsWantedHeight);
+    return 24 + 38 + 10 + 6 + 25 + 16 + instructions + getHeightBelowInstructions() + 10;
 }
 
 void MainComponent::paint (juce::Graphics& g)

@@ -63,6 +63,14 @@ public:
     */
     void followDarkMode();
 
+    /** The least height at which everything has its room: the instructions whole up to
+        eight lines (longer ones scroll), the log five rows above its Clear button. It
+        changes when the connection settings open or close and when the instructions
+        change, and then onMinimumHeightChanged is called.
+    */
+    int getMinimumHeight();
+    std::function<void()> onMinimumHeightChanged;
+
     /** The message log, which the window also writes to. The other children are found
         by their component IDs ("status", "instructions" while on the screen,
         "hotspotSwitch", "hotspotConfigure", "hotspotHelp", "messageLogLabel",
@@ -85,6 +93,12 @@ private:
     void showConnectionState();
     void showHotspotState();
     int getPanelHeight();
+    int getHeightBelowInstructions();
+    void reportMinimumHeight();
+    static constexpr int minimumInstructionsHeight = 60;
+    static constexpr int grownInstructionsHeight = 190;
+    int instructionsWantedHeight = minimumInstructionsHeight;
+    int reportedMinimumHeight = 0;
     int getHotspotTitleWidth() const;
 
     BridgeEngine& engine;

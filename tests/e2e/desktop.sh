@@ -9,6 +9,7 @@
 #   set_theme light|dark        switches the desktop's theme, as a person does in the
 #                               desktop's settings
 #   screenshot FILE             the whole screen as it is now
+#   keep_screenshot FILE        keeps a copy where a person can look at it later
 #   find_text IMAGE WORDS       the centre "X Y" of WORDS (one or more words, in order)
 #                               on IMAGE, read by OCR; fails if they are not there
 #   wait_for_text WORDS SECONDS prints the centre of WORDS once they are on the screen
@@ -70,6 +71,13 @@ set_theme() {
         *) fail "set_theme: light or dark, not $1" ;;
     esac
     kill -HUP "$xsettingsd_pid" || fail "the settings daemon is gone"
+}
+
+# keep_screenshot FILE: a copy in $TESSALINE_E2E_SCREENSHOTS (the build's e2e/screens
+# under CTest), where a person can look at the states a run judged.
+keep_screenshot() {
+    [ -n "${TESSALINE_E2E_SCREENSHOTS:-}" ] || return 0
+    mkdir -p "$TESSALINE_E2E_SCREENSHOTS" && cp "$1" "$TESSALINE_E2E_SCREENSHOTS/"
 }
 
 screenshot() {

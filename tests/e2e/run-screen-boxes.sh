@@ -43,7 +43,7 @@ switch_hotspot() {
 
 switch_hotspot
 screenshot "$work/box.png"
-[ -n "${TESSALINE_E2E_SCREENSHOTS:-}" ] && mkdir -p "$TESSALINE_E2E_SCREENSHOTS" && cp "$work/box.png" "$TESSALINE_E2E_SCREENSHOTS/failure-box.png"
+keep_screenshot "$work/box.png"
 frame=$(xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
 [ -n "$frame" ] && [ "$frame" != "0, 0, 0, 0" ] || fail "the box has no title bar of the window manager's (frame: ${frame:-none})"
 read -r bx by bw bh <<<"$(client_area "$box")"

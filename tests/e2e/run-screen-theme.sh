@@ -61,6 +61,7 @@ set_theme light
 window_picture "$work/switched-light.png"
 stop_app
 
+for picture in fresh-light switched-dark fresh-dark switched-light; do keep_screenshot "$work/$picture.png"; done
 same_picture "$work/switched-dark.png" "$work/fresh-dark.png" "light to dark"
 same_picture "$work/switched-light.png" "$work/fresh-light.png" "dark to light"
 echo "PASSED"

@@ -44,7 +44,14 @@ namespace
         EXPECT_EQ (shown.clear, hidden.clear.translated (0, -108));
         EXPECT_EQ (shown.hotspotConfigure, hidden.hotspotConfigure);
         EXPECT_EQ (shown.hotspotSwitch, hidden.hotspotSwitch);
-        EXPECT_EQ (shown.instructions, hidden.instructions);
+        // The open settings take their room from the instructions, which scroll, and not
+        // from the log, which keeps five rows of 22 px above its Clear button.
+        EXPECT_EQ (shown.instructions.getPosition(), hidden.instructions.getPosition());
+        EXPECT_LT (shown.instructions.getHeight(), hidden.instructions.getHeight());
+        EXPECT_GE (shown.instructions.getHeight(), 60);
+        EXPECT_EQ (shown.logLabel.getY(), shown.instructions.getBottom() + 10);
+        EXPECT_GE (shown.log.getHeight(), 5 * 22 + 44);
+        EXPECT_GE (hidden.log.getHeight(), 5 * 22 + 44);
     }
 
     TEST (MainComponent, TinySizeClampsEveryTakeButKeepsTheClearButton)
