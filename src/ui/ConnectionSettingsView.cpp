@@ -21,7 +21,6 @@ ConnectionSettingsView::ConnectionSettingsView()
     showButton.setToggleState (false, juce::dontSendNotification);
     showButton.onClick = [this] { setShowSettings (showButton.getToggleState()); };
 
-    helpButton.setEdgeIndent (0);
     helpButton.onClick = [] { showHelpCallout (manualConnectionHelp); };
 
     const auto bodyFont = Typography::body();

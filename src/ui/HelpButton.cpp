@@ -19,6 +19,8 @@ void setUpHelpButton (juce::DrawableButton& button)
 {
     // Spoken as "Help: <what it explains>"; the buttons are named "Help with <it>".
     button.setTitle ("Help: " + button.getName().fromFirstOccurrenceOf ("Help with ", false, false));
+    // The icon fills the button, the same size on every panel.
+    button.setEdgeIndent (0);
 
     if (isDarkModeActive())
         setUpImageButton (button, BinaryData::icon_help_dark_png, BinaryData::icon_help_dark_pngSize);

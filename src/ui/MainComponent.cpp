@@ -72,7 +72,6 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
     // the log and its Clear button, and the MIDI output list.
     setUpHelpButton (messageLogHelpButton);
     messageLogHelpButton.setComponentID ("messageLogHelp");
-    messageLogHelpButton.setEdgeIndent (0);
     messageLogHelpButton.onClick = [] { showHelpCallout (messageLogHelp); };
     addAndMakeVisible (messageLogHelpButton);
 
@@ -88,7 +87,6 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
 
     setUpHelpButton (hotspotHelpButton);
     hotspotHelpButton.setComponentID ("hotspotHelp");
-    hotspotHelpButton.setEdgeIndent (0);
     hotspotHelpButton.onClick = [] { showHelpCallout (hotspotHelp); };
     addAndMakeVisible (hotspotHelpButton);
 

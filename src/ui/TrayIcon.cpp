@@ -23,8 +23,8 @@ juce::String TrayIcon::getNoticeTitle()
 
 juce::String TrayIcon::getNoticeText()
 {
-    return "The bridge keeps running, with its icon in the notification area. "
-           "Click the icon to show " + applicationName + " again, or use its menu to quit.";
+    return applicationName + " keeps passing the headset's notes to your MIDI outputs, with its icon in the "
+           "notification area. Click the icon to show " + applicationName + " again, or use its menu to quit.";
 }
 
 TrayIcon::TrayIcon (BridgeEngine& engineToShow, Actions actionsToUse)

@@ -51,6 +51,23 @@ same_picture() {
 
 start_app
 window_picture "$work/fresh-light.png"
+
+# The four help buttons, each at the right end of its heading's row, show icons of one size.
+read -r wx wy ww _ <<<"$(client_area "$window")"
+sizes=""
+for heading in "Direct Hotspot" "Message Log" "MIDI Output" "Connection Settings"; do
+    at=$(find_text "$work/screen.png" "$heading") || fail "the heading \"$heading\" is not on the screen"
+    y=${at#* }
+    convert "$work/screen.png" -crop "36x36+$((wx + ww - 42))+$((y - 18))" +repage -fuzz 12% -trim -format '%wx%h' info: >"$work/size" \
+        || fail "could not measure the help icon beside \"$heading\""
+    sizes="$sizes $(cat "$work/size")"
+done
+echo "help icons:$sizes"
+# A pixel of difference is the edge's smoothing; the smaller icon was 5 px narrower.
+echo "$sizes" | tr ' x' '\n ' | awk 'NF == 2 { if (n++ == 0) { w0 = w1 = $1; h0 = h1 = $2 }
+    if ($1 < w0) w0 = $1; if ($1 > w1) w1 = $1; if ($2 < h0) h0 = $2; if ($2 > h1) h1 = $2 }
+    END { exit !(n == 4 && w1 - w0 <= 1 && h1 - h0 <= 1) }' || fail "the help icons differ in size:$sizes"
+
 set_theme dark
 window_picture "$work/switched-dark.png"
 stop_app
