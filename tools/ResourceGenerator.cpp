@@ -79,8 +79,10 @@ namespace
         triangle = triangle.createPathWithRoundedCorners (6.0f);
         drawShadowOutside (image, triangle, 7, { 0, 2 });
 
+        // On the light ground a white arrow all but vanished: it takes the grey of the
+        // light help icon's question mark.
         juce::Graphics g (image);
-        g.setColour (dark ? juce::Colours::white.withAlpha ((juce::uint8) 64) : juce::Colours::white);
+        g.setColour (dark ? juce::Colours::white.withAlpha ((juce::uint8) 64) : juce::Colour (0xff404040));
         g.fillPath (triangle);
         return image;
     }

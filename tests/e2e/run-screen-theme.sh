@@ -68,6 +68,12 @@ echo "$sizes" | tr ' x' '\n ' | awk 'NF == 2 { if (n++ == 0) { w0 = w1 = $1; h0 
     if ($1 < w0) w0 = $1; if ($1 > w1) w1 = $1; if ($2 < h0) h0 = $2; if ($2 > h1) h1 = $2 }
     END { exit !(n == 4 && w1 - w0 <= 1 && h1 - h0 <= 1) }' || fail "the help icons differ in size:$sizes"
 
+# The connection settings' arrow, left of its heading, stands out from the light ground.
+at=$(find_text "$work/screen.png" "Connection Settings") || fail "no connection settings heading"
+darkest=$(convert "$work/screen.png" -crop "24x24+$((wx + 8))+$((${at#* } - 12))" +repage -colorspace Gray -format '%[fx:int(255*minima)]' info:)
+[ "$darkest" -le 120 ] || fail "the connection settings' arrow is hard to see: its darkest pixel is $darkest of 255 on the light ground"
+echo "the arrow's darkest pixel on the light ground: $darkest of 255"
+
 set_theme dark
 window_picture "$work/switched-dark.png"
 stop_app
