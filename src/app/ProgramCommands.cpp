@@ -4,13 +4,15 @@
 #include "app/CommandIDs.h"
 #include "common/Constants.h"
 #include "platform/CrashReportsFolder.h"
+#include "platform/DesktopOpener.h"
 #include "platform/StartAtSignIn.h"
+#include "ui/WebPageOpening.h"
 
 ProgramCommands::Actions ProgramCommands::systemActions()
 {
     return { [] { AboutView::showDialog(); },
-             [] (const juce::URL& url) { url.launchInDefaultBrowser(); },
-             [] (const juce::File& folder) { folder.startAsProcess(); },
+             [] (const juce::URL& url) { openWebPageOrShowAddress (url); },
+             [] (const juce::File& folder) { openFolder (folder); },
              [] { return StartAtSignIn::isOn (StartAtSignIn::getThisExecutable()); },
              [] (bool shouldStart) { return StartAtSignIn::setOn (shouldStart, StartAtSignIn::getThisExecutable()); } };
 }

@@ -227,8 +227,8 @@ void BridgeEngine::setHotspot (bool shouldBeOn)
     });
 }
 
-void BridgeEngine::openHotspotSettings()
+bool BridgeEngine::openHotspotSettings()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    openMobileHotspotSettings (hotspotBackend);
+    return openMobileHotspotSettings (hotspotBackend);
 }

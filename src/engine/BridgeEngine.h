@@ -98,7 +98,8 @@ public:
 
     /** Starts or stops the hotspot on a worker; ignored while a change is under way. */
     void setHotspot (bool shouldBeOn);
-    void openHotspotSettings();
+    /** Opens the system's hotspot settings; false when no settings program was found. */
+    bool openHotspotSettings();
 
     //==============================================================================
     OSCDatagramReceiver& getReceiver() noexcept              { return oscReceiver; }

@@ -166,12 +166,15 @@ HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend)
     return fromNmcliExitCode (listing);
 }
 
-void openMobileHotspotSettings (HotspotBackend backend)
+bool openMobileHotspotSettings (HotspotBackend backend)
 {
     if (backend == HotspotBackend::windowsPowerShell)
-        launchCommand ({ "PowerShell", "-NoProfile", "-NonInteractive", "-Command", "start ms-settings:network-mobilehotspot" });
-    else
-        launchCommand ({ "nm-connection-editor" });
+        return launchCommand ({ "PowerShell", "-NoProfile", "-NonInteractive", "-Command", "start ms-settings:network-mobilehotspot" });
+
+    // NetworkManager's own editor, else the Wi-Fi page of GNOME's or KDE's settings.
+    return launchCommand ({ "nm-connection-editor" })
+        || launchCommand ({ "gnome-control-center", "wifi" })
+        || launchCommand ({ "systemsettings", "kcm_networkmanagement" });
 }
 
 juce::String getMobileHotspotSsid (HotspotBackend backend)

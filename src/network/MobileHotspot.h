@@ -44,8 +44,11 @@ HotspotRefusal switchMobileHotspot (bool shouldBeOn, HotspotBackend backend = ge
 */
 HotspotRefusal readTetheringResult (const juce::String& output);
 
-/** Opens the system's hotspot settings without waiting for anything. */
-void openMobileHotspotSettings (HotspotBackend backend = getPlatformHotspotBackend());
+/** Opens the system's hotspot settings without waiting for anything; false when no
+    settings program could be started (on Linux: neither nm-connection-editor nor the
+    Wi-Fi page of GNOME's or KDE's settings is installed).
+*/
+bool openMobileHotspotSettings (HotspotBackend backend = getPlatformHotspotBackend());
 
 /** The hotspot's network name, or empty when it cannot be read. Blocks while the tool runs. */
 juce::String getMobileHotspotSsid (HotspotBackend backend = getPlatformHotspotBackend());

@@ -2,6 +2,7 @@
 
 #include "common/Constants.h"
 #include "ui/MessageBox.h"
+#include "ui/WebPageOpening.h"
 
 juce::String describeHotspotRefusal (HotspotRefusal refusal, HotspotBackend backend)
 {
@@ -89,6 +90,6 @@ void showHotspotFailureBox (HotspotRefusal refusal, HotspotBackend backend)
         if (juce::MessageManager::getInstance()->hasStopMessageBeenSent())
             return;
 
-        hotspotFailureBoxClosed (buttonIndex, [] (const juce::URL& url) { url.launchInDefaultBrowser(); });
+        hotspotFailureBoxClosed (buttonIndex, [] (const juce::URL& url) { openWebPageOrShowAddress (url); });
     });
 }

@@ -8,6 +8,7 @@
 #include "ui/HelpCallouts.h"
 #include "ui/HotspotFailureBox.h"
 #include "ui/InstructionRunsText.h"
+#include "ui/MessageBox.h"
 #include "ui/Typography.h"
 
 #include <cmath>
@@ -82,7 +83,18 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
 
     hotspotConfigureButton.setComponentID ("hotspotConfigure");
     hotspotConfigureButton.setTitle (juce::String ("Configure ") + hotspotTitle);
-    hotspotConfigureButton.onClick = [this] { engine.openHotspotSettings(); };
+    hotspotConfigureButton.onClick = [this]
+    {
+        // A button that does nothing visible says why.
+        if (! engine.openHotspotSettings())
+            showMessageBox (juce::MessageBoxOptions()
+                                .withIconType (juce::MessageBoxIconType::InfoIcon)
+                                .withTitle ("No network settings found")
+                                .withMessage ("No program for the hotspot's settings could be started. Install "
+                                              "NetworkManager's connection editor (nm-connection-editor), or set up "
+                                              "the hotspot in your desktop's network settings.")
+                                .withButton ("OK"));
+    };
     addAndMakeVisible (hotspotConfigureButton);
 
     setUpHelpButton (hotspotHelpButton);

@@ -2,7 +2,9 @@
 # The program's boxes on Linux as a person meets them: the hotspot's failure box (no
 # NetworkManager here) opens in the desktop's light look with the window manager's title
 # bar and its icon whole inside it; its OK button, clicked where it stands, only closes
-# it, and its Contact Support button opens the support page in the browser. Without the
+# it, and its Contact Support button opens the support page in the browser, reaped (or,
+# with no browser, a box gives the address); Configure with no settings program says so.
+# Without the
 # ALSA sequencer the MIDI list and its help say so, instead of naming a Windows tool.
 #   run-screen-boxes.sh TESSALINE CLOSE_WINDOW SUPPORT_PAGE
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh.
@@ -21,7 +23,8 @@ printf '#!/bin/sh\necho "Error: NetworkManager is not running." >&2\nexit 8\n' >
 chmod +x "$work/no-nm/nmcli"
 export PATH="$work/no-nm:$PATH"
 
-"$app" >"$work/app.log" 2>&1 & app_pid=$!
+# The program finds only the stand-ins: no settings program, the recording browser.
+PATH="$work/no-nm:$work/browser/bin" "$app" >"$work/app.log" 2>&1 & app_pid=$!
 wait_for_udp_port "$app_pid" 9001 10 >/dev/null
 [ -n "$(shown_window_of "$app_pid" '^Tessaline$' 10)" ] || fail "no window titled Tessaline"
 
@@ -56,7 +59,7 @@ done
 echo "the failure box: framed ($frame), light to its corners"
 
 click_text OK 5
-until_true 5 bash -c "[ -z \"\$(xdotool search --all --pid $app_pid --onlyvisible --name '$box_title')\" ]" \
+until_true 5 bash -c "[ -z \"\$(xdotool search --all --pid $app_pid --onlyvisible --name '$box_title' 2>/dev/null)\" ]" \
     || fail "OK did not close the box"
 sleep 1.5
 [ ! -s "$work/browser/opened" ] || fail "OK opened $(cat "$work/browser/opened")"
@@ -68,6 +71,29 @@ until_true 5 bash -c "[ -s '$work/browser/opened' ]" || fail "Contact Support op
 [ "$(cat "$work/browser/opened")" = "$support_page" ] || fail "Contact Support opened $(cat "$work/browser/opened")"
 [ -z "$(box_window)" ] || fail "Contact Support left the box open"
 echo "Contact Support: opened $support_page"
+zombies() { ps --ppid "$app_pid" -o stat= | grep -c Z; }
+sleep 0.5
+[ "$(zombies)" = 0 ] || fail "the browser's start left $(zombies) zombie children"
+
+# No browser at all: the box gives the address instead.
+rm "$work/browser/bin/xdg-open"
+switch_hotspot
+click_text "Contact Support" 5
+until_true 5 bash -c "xdotool search --all --pid $app_pid --onlyvisible --name '^No web browser found\$' >/dev/null 2>&1" \
+    || fail "with no browser, Contact Support said nothing"
+wait_for_text "$support_page" 5 >/dev/null || fail "the no-browser box does not give the address (see $work/seen.png)"
+keep_screenshot "$work/seen.png"
+click_text OK 5
+grep -q "not found" "$work/app.log" && fail "the program printed: $(grep 'not found' "$work/app.log")"
+[ "$(zombies)" = 0 ] || fail "the attempts left $(zombies) zombie children"
+echo "no browser: a box with the address, nothing printed, no zombie"
+
+# No program for the hotspot's settings: Configure says so.
+click_text Configure 5
+until_true 5 bash -c "xdotool search --all --pid $app_pid --onlyvisible --name '^No network settings found\$' >/dev/null 2>&1" \
+    || fail "Configure with no settings program did nothing visible"
+click_text OK 5
+echo "Configure with no settings program: a box says what to install"
 
 # No sequencer in this namespace's machine either way: the empty MIDI list says why, and
 # its help, opened with the button beside the heading, speaks of this system.
@@ -75,7 +101,7 @@ wait_for_text "sequencer is not available" 5 >/dev/null || fail "the empty MIDI 
 heading=$(wait_for_text "MIDI Output" 5) || fail "no MIDI Output heading"
 read -r wx _ ww _ <<<"$(client_area "$(shown_window_of "$app_pid" '^Tessaline$' 5)")"
 xdotool mousemove $((wx + ww - 24)) "${heading#* }" click 1
-until_true 5 bash -c "xdotool search --all --pid $app_pid --onlyvisible --name '^MIDI Output Help\$' >/dev/null" \
+until_true 5 bash -c "xdotool search --all --pid $app_pid --onlyvisible --name '^MIDI Output Help\$' >/dev/null 2>&1" \
     || fail "the MIDI help button opened no help"
 wait_for_text "modprobe" 5 >/dev/null || fail "the MIDI help does not say how to load the sequencer (see $work/seen.png)"
 find_text "$work/seen.png" "loopMIDI" >/dev/null && fail "the MIDI help sends a Linux user to loopMIDI"
