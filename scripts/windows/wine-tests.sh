@@ -73,6 +73,10 @@ echo "== Windows executable under Wine: the hotspot's failure box, its buttons c
 "$root/tests/e2e/run-screen-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
     "$build/tests/tessaline_fake_powershell.exe" "$WINEPREFIX" "$(sed -n 's/^set(TESSALINE_SUPPORT_PAGE "\(.*\)")$/\1/p' "$root/CMakeLists.txt")"
 
+echo "== Windows installer under Wine, clicked through as a person does"
+"$root/tests/e2e/run-screen-installer-wine.sh" "$(ls "$build"/Tessaline_artefacts/Release/Tessaline-*-x64-Setup.exe | head -1)" \
+    "$closer" "$WINEPREFIX"
+
 echo "== Windows installer under Wine"
 "$root/tests/e2e/run-installer-wine.sh" "$(ls "$build"/Tessaline_artefacts/Release/Tessaline-*-x64-Setup.exe | head -1)" \
     "$build/tests/Tessaline-0.9.0-x64-Setup.exe" "$build/tests/tessaline_fake_netsh.exe" \

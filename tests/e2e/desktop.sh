@@ -10,10 +10,14 @@
 #                               desktop's settings
 #   screenshot FILE             the whole screen as it is now
 #   keep_screenshot FILE        keeps a copy where a person can look at it later
-#   find_text IMAGE WORDS       the centre "X Y" of WORDS (one or more words, in order)
-#                               on IMAGE, read by OCR; fails if they are not there
-#   wait_for_text WORDS SECONDS prints the centre of WORDS once they are on the screen
-#   click_text WORDS [SECONDS]  clicks the middle of WORDS where they stand on the screen
+#   find_text IMAGE WORDS [lowest]
+#                               the centre "X Y" of WORDS (one or more words, in order)
+#                               on IMAGE, read by OCR, the first found or the lowest on
+#                               the screen; fails if they are not there
+#   wait_for_text WORDS SECONDS [lowest]
+#                               prints the centre of WORDS once they are on the screen
+#   click_text WORDS [SECONDS [lowest]]
+#                               clicks the middle of WORDS where they stand on the screen
 #   press [BUTTON]              presses and releases a mouse button where the pointer is
 #   window_frame WINDOW         "X Y W H" of the frame the window manager drew around
 #                               the client WINDOW (the frame a person sees and drags)
@@ -85,16 +89,17 @@ screenshot() {
 }
 
 # OCR reads the program's small text far better three times as large and in black and
-# white; light text on a dark ground is read from the picture's negative, and grey text
-# on a grey ground with a higher threshold. Words compare
+# white; light text on a dark ground is read from the picture's negative, grey text on a
+# grey ground with a higher threshold, and Windows' small unsmoothed text under Wine in
+# grey, without a threshold. Words compare
 # without case or the marks around them (a button's edge reads as "[" or "|").
 find_text() {
-    local image="$1" words="$2" variant
-    for variant in "50%" "50% -negate" "75%"; do
-        # shellcheck disable=SC2086 # a threshold, and an option or none
-        convert "$image" -colorspace Gray -resize 300% -threshold $variant "$work/ocr.png" 2>/dev/null \
+    local image="$1" words="$2" which="${3:-first}" variant found="" all=""
+    for variant in "-threshold 50%" "-threshold 50% -negate" "-threshold 75%" ""; do
+        # shellcheck disable=SC2086 # options or none
+        convert "$image" -colorspace Gray -resize 300% $variant "$work/ocr.png" 2>/dev/null \
             || fail "could not prepare $image for OCR"
-        tesseract "$work/ocr.png" - --psm 11 tsv 2>/dev/null | awk -F '\t' -v words="$words" '
+        found=$(tesseract "$work/ocr.png" - --psm 11 tsv 2>/dev/null | awk -F '\t' -v words="$words" '
             function plain(word) { word = tolower(word); gsub(/[^a-z0-9]/, "", word); return word }
             BEGIN { n = split(words, want, " "); for (j = 1; j <= n; j++) want[j] = plain(want[j]) }
             $1 == 5 && plain($12) != "" {
@@ -107,27 +112,30 @@ find_text() {
                     if (! ok) continue
                     x0 = left[i]; y0 = top[i]; x1 = left[i + n - 1] + width[i + n - 1]; y1 = top[i] + height[i]
                     printf "%d %d\n", (x0 + x1) / 6, (y0 + y1) / 6
-                    exit 0
                 }
-                exit 1
-            }' && return 0
+            }')
+        [ -n "$found" ] || continue
+        [ "$which" = lowest ] || { echo "$found" | head -1; return 0; }
+        all="$all$found"$'\n'
     done
-    return 1
+    # The lowest of all the readings: a button below a text that names it.
+    [ -n "$all" ] || return 1
+    echo "$all" | grep . | sort -n -k2 | tail -1
 }
 
 wait_for_text() {
-    local words="$1" seconds="$2" started=$SECONDS at
+    local words="$1" seconds="$2" which="${3:-first}" started=$SECONDS at
     while :; do
         screenshot "$work/seen.png"
-        at=$(find_text "$work/seen.png" "$words") && { echo "$at"; return 0; }
+        at=$(find_text "$work/seen.png" "$words" "$which") && { echo "$at"; return 0; }
         [ $((SECONDS - started)) -lt "$seconds" ] || return 1
         sleep 0.3
     done
 }
 
 click_text() {
-    local words="$1" seconds="${2:-5}" at
-    at=$(wait_for_text "$words" "$seconds") || fail "\"$words\" is not on the screen (see $work/seen.png)"
+    local words="$1" seconds="${2:-5}" which="${3:-first}" at
+    at=$(wait_for_text "$words" "$seconds" "$which") || fail "\"$words\" is not on the screen (see $work/seen.png)"
     # shellcheck disable=SC2086 # two numbers
     xdotool mousemove $at
     press 1

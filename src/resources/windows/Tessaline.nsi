@@ -55,13 +55,27 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COMPANY}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 
+; The pages' foot names the program, not the toolchain that built the installer.
+BrandingText "${NAME} ${VERSION}"
+
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
+; The last page offers to start the program, ticked. The installer runs elevated; the
+; program is started through Explorer, so it runs as the user who signed in, like a
+; start from the Start menu, and not with the installer's rights.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Run ${NAME}"
+!define MUI_FINISHPAGE_RUN_FUNCTION RunProgramAsUser
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+Function RunProgramAsUser
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\${NAME}.exe"'
+FunctionEnd
 
 ; netsh ends with an error when no rule has the name; that is expected on a first install.
 !macro DeleteFirewallRule
