@@ -395,6 +395,7 @@ void MainComponent::resized()
 
     const auto logBounds = messageLog.getBounds();
     clearButton.setBounds (logBounds.getRight() - 70, logBounds.getBottom() - 40, 60, 32);
+    messageLog.keepCornerFree (logBounds.getRight() - clearButton.getX() + 4, logBounds.getBottom() - clearButton.getY());
 }
 
 int MainComponent::getHeightBelowInstructions()

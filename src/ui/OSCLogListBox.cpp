@@ -174,10 +174,29 @@ void OSCLogListBox::paintListBoxItem (int rowNumber, juce::Graphics& g, int widt
     if (! juce::isPositiveAndBelow (rowNumber, lines.size()))
         return;
 
+    // A row that passes under the corner kept free (the Clear button over the log) ends
+    // before it, its text cut with an ellipsis there instead of running under the button.
+    auto textWidth = width - 8;
+
+    if (! keptCorner.isEmpty())
+    {
+        const auto top = rowNumber * getRowHeight() - getViewport()->getViewPositionY();
+        const auto cornerTop = getViewport()->getMaximumVisibleHeight() - keptCorner.getHeight();
+
+        if (top + height > cornerTop)
+            textWidth -= keptCorner.getWidth();
+    }
+
     g.setColour (getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
     g.drawText (getLine (rowNumber),
-                juce::Rectangle<float> (4.0f, 0.0f, (float) juce::jmax (0, width - 8), (float) juce::jmax (0, height)),
+                juce::Rectangle<float> (4.0f, 0.0f, (float) juce::jmax (0, textWidth), (float) juce::jmax (0, height)),
                 juce::Justification::centredLeft, true);
+}
+
+void OSCLogListBox::keepCornerFree (int width, int height)
+{
+    keptCorner = { width, height };
+    repaint();
 }
 
 void OSCLogListBox::handleAsyncUpdate()

@@ -44,6 +44,11 @@ public:
     void clear();
     void addLine (const juce::String& text);
 
+    /** Rows that pass under the bottom-right corner of this size (where the Clear
+        button stands over the log) end their text before it.
+    */
+    void keepCornerFree (int width, int height);
+
     /** The line shown at a row (0 at the top); empty past the end. */
     juce::String getLine (int row);
 
@@ -82,6 +87,8 @@ private:
 
     // Reports of invalid datagrams, from the receiving thread, in batches.
     MessageThreadHandOff<int> invalidPackets;
+
+    juce::Rectangle<int> keptCorner;
 
     JUCE_DECLARE_NON_COPYABLE (OSCLogListBox)
 };

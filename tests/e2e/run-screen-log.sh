@@ -30,6 +30,8 @@ check_log() {
     for note in 60 61 62 63 64 65 66 67; do
         on_the_lan oscsend 10.200.0.1 9001 /zqv/midi/note/on iif 1 "$note" 1.0 || fail "oscsend failed"
     done
+    # A long line last: it must end before the Clear button, not run under it.
+    on_the_lan oscsend 10.200.0.1 9001 /zqv/midi/a-long-address-that-no-log-row-can-hold-in-full || fail "oscsend failed"
     sleep 1
     read -r _ _ _ h <<<"$(client_area "$window")"
     heading=$(wait_for_text "Message Log" 5) || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: no \"Message Log\" heading on the screen (window $h px tall)"; }
@@ -37,6 +39,10 @@ check_log() {
     hy=${heading#* }; cy=${clear#* }
     [ $((cy - hy)) -ge $((5 * 22)) ] || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: Clear stands $((cy - hy)) px below the heading: no room for five rows"; }
     wait_for_text "67" 3 >/dev/null || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: the newest message is not on the screen"; }
+    # The strip just left of the button, as tall as the button: the log's ground only.
+    read -r cx _ <<<"$clear"
+    darkest=$(convert "$work/seen.png" -crop "6x30+$((cx - 38))+$((cy - 15))" +repage -colorspace Gray -format '%[fx:int(255*minima)]' info:)
+    [ "$darkest" -ge 150 ] || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: a log line runs under the Clear button (a pixel of $darkest of 255 beside it)"; }
     cp "$work/seen.png" "$work/log-${what// /-}.png"
     keep_screenshot "$work/log-${what// /-}.png"
     echo "$what: heading, newest message and Clear on the screen ($((cy - hy)) px from heading to Clear, window $h px tall)"
