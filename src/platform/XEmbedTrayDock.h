@@ -63,6 +63,7 @@ private:
     void createWindow();
     void destroyWindow();
     void processEvents();
+    void setMinimumSize (int size);
     void handle (const XEvent& event);
 
     Events events;
@@ -79,6 +80,8 @@ private:
     bool withAlpha = false, processing = false;
     int width = 0, height = 0;
     std::shared_ptr<bool> lifetime = std::make_shared<bool> (true);
+
+    bool askedForSquare = false;   // once a window: a tray that refuses is not asked again
 
     JUCE_DECLARE_NON_COPYABLE (XEmbedTrayDock)
 };

@@ -231,6 +231,7 @@ void XEmbedTrayDock::createWindow()
     }
 
     width = height = minimumIconSize;
+    askedForSquare = false;
     window = x.xCreateWindow (display, root, 0, 0, (unsigned int) width, (unsigned int) height, 0, depth,
                               InputOutput, withAlpha ? visual : (Visual*) CopyFromParent, valueMask, &attributes);
 
@@ -256,20 +257,31 @@ void XEmbedTrayDock::createWindow()
         x.xFree (classHint);
     }
 
-    if (auto* hints = x.xAllocSizeHints())
-    {
-        hints->flags = PMinSize;
-        hints->min_width = minimumIconSize;
-        hints->min_height = minimumIconSize;
-        x.xSetWMNormalHints (display, window, hints);
-        x.xFree (hints);
-    }
+    setMinimumSize (minimumIconSize);
 
     if (name.isNotEmpty())
         setName (name);
 
     if (events.windowMade)
         events.windowMade();
+}
+
+void XEmbedTrayDock::setMinimumSize (int size)
+{
+    auto& x = *juce::X11Symbols::getInstance();
+
+    // Trays built on GTK's socket read an icon's wanted size from these hints, and read
+    // them again when they change.
+    if (auto* hints = x.xAllocSizeHints())
+    {
+        hints->flags = PMinSize | PBaseSize;
+        hints->min_width = hints->base_width = size;
+        hints->min_height = hints->base_height = size;
+        x.xSetWMNormalHints (display, window, hints);
+        x.xFree (hints);
+    }
+
+    x.xFlush (display);
 }
 
 void XEmbedTrayDock::destroyWindow()
@@ -323,6 +335,15 @@ void XEmbedTrayDock::handle (const XEvent& event)
                 width = event.xconfigure.width;
                 height = event.xconfigure.height;
                 x.xClearArea (display, window, 0, 0, 0, 0, True);
+
+                // A tray gives an icon its own height and the width its size hints ask
+                // for: a horizontal tray taller than the icon (a 64 px tray at a scale of
+                // 2) left it a strip with a small icon in it. The icon asks for a square.
+                if (height > width && ! askedForSquare)
+                {
+                    askedForSquare = true;
+                    setMinimumSize (height);
+                }
             }
             break;
 

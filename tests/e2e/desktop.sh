@@ -54,11 +54,13 @@ EOF
     return 0
 }
 
-# start_tray: the notification area (trayer), its window in tray_window.
+# start_tray: the notification area (trayer, $TRAY_HEIGHT px tall, 32 unless set), its
+# window in tray_window and its process in tray_pid.
 start_tray() {
     local _
-    trayer --edge bottom --align right --widthtype request --height ${TRAY_HEIGHT:-32} >/dev/null 2>&1 &
-    extra_pids+=($!)
+    trayer --edge bottom --align right --widthtype request --height "${TRAY_HEIGHT:-32}" >/dev/null 2>&1 &
+    tray_pid=$!
+    extra_pids+=("$tray_pid")
     tray_window=""
     for _ in $(seq 100); do
         tray_window=$(xdotool search --classname '^panel$' 2>/dev/null | head -1)

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The notification area's icon as a person sees it: drawn from the start and after the
 # window was closed to it, with the pointer nowhere near it; its right-click menu and the
-# window's menus open at the first click, every time.
+# window's menus open at the first click, every time; when the tray goes away and a
+# taller one comes, the icon docks again, square to the tray's height.
 #   run-screen-tray.sh TESSALINE CLOSE_WINDOW
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh.
 set -u
@@ -95,6 +96,19 @@ for round in 1 2 3 4 5; do
     sleep 0.3
 done
 echo "Options after a choice: opened at the first click, 5 of 5"
+
+# The tray goes away, and a taller one comes (64 px, as at a display scale of 2): the
+# icon docks in it again, square to its height and drawn.
+kill "$tray_pid"
+until_true 5 bash -c "! kill -0 $tray_pid 2>/dev/null" || fail "the tray did not end"
+sleep 1
+TRAY_HEIGHT=64 start_tray
+until_true 10 tray_icon_of "$app_pid" >/dev/null || fail "the icon did not dock in the new tray"
+icon=$(tray_icon_of "$app_pid")
+sleep 1
+read -r _ _ iw ih <<<"$(client_area "$icon")"
+[ "$iw" = "$ih" ] && [ "$ih" -ge 48 ] || fail "in a 64 px tray the icon is ${iw}x$ih, not a square of its height"
+icon_is_drawn "in a 64 px tray, ${iw}x$ih"
 
 kill -TERM "$app_pid"
 wait_for_exit "$app_pid" 10 "SIGTERM"
