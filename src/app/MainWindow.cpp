@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/MenuBar.h"
+#include "platform/HeightOnlyMaximise.h"
 #include "common/Constants.h"
 #include "ui/MainComponent.h"
 
@@ -13,7 +14,10 @@ MainWindow::MainWindow (const juce::String& name,
                         bool showNow)
     : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons,
+                            // No maximise: the window is 400 wide at every height, and a
+                            // window manager's maximise made a 400 px strip at the
+                            // screen's left edge. A stored full screen is still restored.
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
                             false),
       settings (settingsToUse),
       commandManager (commandManagerToUse),
@@ -173,6 +177,10 @@ void MainWindow::followContentMinimum()
 
 void MainWindow::windowMovedOrResized()
 {
+    if (! applyingPlacement && ! isFullScreen())
+        if (auto* peer = getPeer())
+            keepMaximiseToHeight (*peer);
+
     if (! applyingPlacement && pendingArea && knownFrame() && isOnDesktop() && ! isFullScreen() && ! isMinimised())
     {
         const auto area = *pendingArea;

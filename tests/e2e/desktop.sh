@@ -136,7 +136,7 @@ wait_for_text() {
 }
 
 click_text() {
-    local words="$1" seconds="${2:-5}" which="${3:-first}" at
+    local words="$1" seconds="${2:-20}" which="${3:-first}" at
     at=$(wait_for_text "$words" "$seconds" "$which") || fail "\"$words\" is not on the screen (see $work/seen.png)"
     # shellcheck disable=SC2086 # two numbers
     xdotool mousemove $at

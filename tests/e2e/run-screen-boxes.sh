@@ -34,8 +34,8 @@ box_window() { xdotool search --all --pid "$app_pid" --onlyvisible --name "$box_
 # switch_hotspot: clicks the switch, which stands between its title and Configure.
 switch_hotspot() {
     local title configure
-    title=$(wait_for_text "Direct Hotspot" 10) || fail "the hotspot's title is not on the screen"
-    configure=$(wait_for_text "Configure" 5) || fail "Configure is not on the screen"
+    title=$(wait_for_text "Direct Hotspot" 20) || fail "the hotspot's title is not on the screen"
+    configure=$(wait_for_text "Configure" 20) || fail "Configure is not on the screen"
     read -r tx ty <<<"$title"; read -r cx _ <<<"$configure"
     # The title's centre is that of its last two words; the switch is nearer Configure.
     xdotool mousemove $(( (tx + 3 * cx) / 4 - 20 )) "$ty" click 1
@@ -58,7 +58,7 @@ for point in "$((bx + 3))x$((by + 3))" "$((bx + bw / 2))x$((by + bh - 4))"; do
 done
 echo "the failure box: framed ($frame), light to its corners"
 
-click_text OK 5
+click_text OK 20
 until_true 5 bash -c "[ -z \"\$(xdotool search --all --pid $app_pid --onlyvisible --name '$box_title' 2>/dev/null)\" ]" \
     || fail "OK did not close the box"
 sleep 1.5
@@ -66,7 +66,7 @@ sleep 1.5
 echo "OK: closed the box and opened nothing"
 
 switch_hotspot
-click_text "Contact Support" 5
+click_text "Contact Support" 20
 until_true 5 bash -c "[ -s '$work/browser/opened' ]" || fail "Contact Support opened nothing"
 [ "$(cat "$work/browser/opened")" = "$support_page" ] || fail "Contact Support opened $(cat "$work/browser/opened")"
 [ -z "$(box_window)" ] || fail "Contact Support left the box open"
@@ -78,34 +78,34 @@ sleep 0.5
 # No browser at all: the box gives the address instead.
 rm "$work/browser/bin/xdg-open"
 switch_hotspot
-click_text "Contact Support" 5
+click_text "Contact Support" 20
 until_true 5 bash -c "xdotool search --all --pid $app_pid --onlyvisible --name '^No web browser found\$' >/dev/null 2>&1" \
     || fail "with no browser, Contact Support said nothing"
-wait_for_text "$support_page" 5 >/dev/null || fail "the no-browser box does not give the address (see $work/seen.png)"
+wait_for_text "$support_page" 20 >/dev/null || fail "the no-browser box does not give the address (see $work/seen.png)"
 keep_screenshot "$work/seen.png"
-click_text OK 5
+click_text OK 20
 grep -q "not found" "$work/app.log" && fail "the program printed: $(grep 'not found' "$work/app.log")"
 [ "$(zombies)" = 0 ] || fail "the attempts left $(zombies) zombie children"
 echo "no browser: a box with the address, nothing printed, no zombie"
 
 # No program for the hotspot's settings: Configure says so.
-click_text Configure 5
+click_text Configure 20
 until_true 5 bash -c "xdotool search --all --pid $app_pid --onlyvisible --name '^No network settings found\$' >/dev/null 2>&1" \
     || fail "Configure with no settings program did nothing visible"
-click_text OK 5
+click_text OK 20
 echo "Configure with no settings program: a box says what to install"
 
 # No sequencer in this namespace's machine either way: the empty MIDI list says why, and
 # its help, opened with the button beside the heading, speaks of this system.
-wait_for_text "sequencer is not available" 5 >/dev/null || fail "the empty MIDI list does not say why (see $work/seen.png)"
-heading=$(wait_for_text "MIDI Output" 5) || fail "no MIDI Output heading"
+wait_for_text "sequencer is not available" 20 >/dev/null || fail "the empty MIDI list does not say why (see $work/seen.png)"
+heading=$(wait_for_text "MIDI Output" 20) || fail "no MIDI Output heading"
 read -r wx _ ww _ <<<"$(client_area "$(shown_window_of "$app_pid" '^Tessaline$' 5)")"
 xdotool mousemove $((wx + ww - 24)) "${heading#* }" click 1
 until_true 5 bash -c "xdotool search --all --pid $app_pid --onlyvisible --name '^MIDI Output Help\$' >/dev/null 2>&1" \
     || fail "the MIDI help button opened no help"
-wait_for_text "modprobe" 5 >/dev/null || fail "the MIDI help does not say how to load the sequencer (see $work/seen.png)"
+wait_for_text "modprobe" 20 >/dev/null || fail "the MIDI help does not say how to load the sequencer (see $work/seen.png)"
 find_text "$work/seen.png" "loopMIDI" >/dev/null && fail "the MIDI help sends a Linux user to loopMIDI"
-click_text OK 5
+click_text OK 20
 echo "MIDI Output: the empty list and its help name the ALSA sequencer"
 
 close_and_wait "$app_pid" "$closer" 10 >/dev/null

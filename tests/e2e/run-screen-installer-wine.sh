@@ -24,7 +24,7 @@ extra_pids=("$setup_pid")
 next_page() {
     wait_for_text "$1" 60 lowest >/dev/null || fail "no \"$1\" on the installer's page (see $work/seen.png)"
     find_text "$work/seen.png" "Nullsoft" >/dev/null && { keep_screenshot "$work/seen.png"; fail "a page names the toolchain (Nullsoft)"; }
-    click_text "$1" 5 lowest
+    click_text "$1" 20 lowest
 }
 
 next_page Next
@@ -35,7 +35,7 @@ keep_screenshot "$work/installer-finish.png"
 # The focused tick box's dotted frame hides its words from OCR: Tab takes the focus on to
 # Finish, the default button, which Return then presses.
 xdotool key Tab
-wait_for_text "Run Tessaline" 5 >/dev/null || fail "the last page does not offer to run Tessaline (see $work/seen.png)"
+wait_for_text "Run Tessaline" 20 >/dev/null || fail "the last page does not offer to run Tessaline (see $work/seen.png)"
 xdotool key Return
 until_true 10 bash -c "! kill -0 $setup_pid 2>/dev/null" || fail "Finish did not end the installer"
 

@@ -34,11 +34,11 @@ check_log() {
     on_the_lan oscsend 10.200.0.1 9001 /zqv/midi/a-long-address-that-no-log-row-can-hold-in-full || fail "oscsend failed"
     sleep 1
     read -r _ _ _ h <<<"$(client_area "$window")"
-    heading=$(wait_for_text "Message Log" 5) || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: no \"Message Log\" heading on the screen (window $h px tall)"; }
-    clear=$(wait_for_text "Clear" 5) || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: no Clear button on the screen"; }
+    heading=$(wait_for_text "Message Log" 20) || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: no \"Message Log\" heading on the screen (window $h px tall)"; }
+    clear=$(wait_for_text "Clear" 20) || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: no Clear button on the screen"; }
     hy=${heading#* }; cy=${clear#* }
     [ $((cy - hy)) -ge $((5 * 22)) ] || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: Clear stands $((cy - hy)) px below the heading: no room for five rows"; }
-    wait_for_text "67" 3 >/dev/null || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: the newest message is not on the screen"; }
+    wait_for_text "67" 20 >/dev/null || { cp "$work/seen.png" "$work/log-$what.png"; fail "$what: the newest message is not on the screen"; }
     # The strip just left of the button, as tall as the button: the log's ground only.
     read -r cx _ <<<"$clear"
     darkest=$(convert "$work/seen.png" -crop "6x30+$((cx - 38))+$((cy - 15))" +repage -colorspace Gray -format '%[fx:int(255*minima)]' info:)

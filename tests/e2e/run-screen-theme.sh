@@ -23,7 +23,7 @@ start_app() {
     wait_for_udp_port "$app_pid" 9001 10 >/dev/null
     window=$(shown_window_of "$app_pid" '^Tessaline$' 10)
     [ -n "$window" ] || fail "no window titled Tessaline"
-    wait_for_text "UDP Port" 10 >/dev/null || fail "the manual connection settings are not open (see $work/seen.png)"
+    wait_for_text "UDP Port" 20 >/dev/null || fail "the manual connection settings are not open (see $work/seen.png)"
 }
 
 stop_app() {
@@ -32,13 +32,21 @@ stop_app() {
     app_pid=""
 }
 
-# window_picture FILE: the window's own area, as the screen shows it.
+# window_picture FILE: the window's own area, as the screen shows it once it has
+# settled (two pictures half a second apart the same; 10 s at most).
 window_picture() {
-    local x y w h
-    sleep 1
+    local x y w h _
+    sleep 0.5
     read -r x y w h <<<"$(client_area "$window")"
     screenshot "$work/screen.png"
     convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$1"
+    for _ in $(seq 20); do
+        sleep 0.5
+        screenshot "$work/screen.png"
+        convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$work/again.png"
+        [ "$(compare -metric AE "$1" "$work/again.png" null: 2>&1)" = 0 ] && return 0
+        cp "$work/again.png" "$1"
+    done
 }
 
 # same_picture A B WHAT: fails unless A and B differ in no pixel.

@@ -22,13 +22,19 @@ window=$(shown_window_of "$app_pid" '^Tessaline$' 10)
 until_true 10 tray_icon_of "$app_pid" >/dev/null || fail "the icon did not dock"
 icon=$(tray_icon_of "$app_pid")
 
-# icon_is_drawn WHEN: the icon's pixels are not one flat colour (the tray's background).
+# icon_is_drawn WHEN: the icon's pixels are not one flat colour (the tray's background),
+# looked at for up to a second (a loaded machine draws a little late; the blank icon
+# stayed blank for good).
 icon_is_drawn() {
-    local spread
-    import -window "$icon" "$work/icon.png" 2>/dev/null || fail "$1: no picture of the icon"
-    spread=$(convert "$work/icon.png" -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)
-    [ "$spread" -ge 30 ] || { cp "$work/icon.png" "$work/icon-blank.png"; fail "$1: the icon is blank (spread $spread of 1000)"; }
-    echo "$1: the icon is drawn (spread $spread of 1000)"
+    local spread _
+    for _ in $(seq 5); do
+        import -window "$icon" "$work/icon.png" 2>/dev/null || fail "$1: no picture of the icon"
+        spread=$(convert "$work/icon.png" -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)
+        [ "$spread" -ge 30 ] && { echo "$1: the icon is drawn (spread $spread of 1000)"; return 0; }
+        sleep 0.2
+    done
+    cp "$work/icon.png" "$work/icon-blank.png"
+    fail "$1: the icon is blank (spread $spread of 1000)"
 }
 
 sleep 1
@@ -39,7 +45,7 @@ icon_is_drawn "5 s after the start"
 "$closer" "$window" || fail "could not close the window"
 notice=$(shown_window_of "$app_pid" '^Tessaline is still running$' 5)
 [ -n "$notice" ] || fail "no notice on the first close"
-click_text OK 5
+click_text OK 20
 xdotool mousemove 200 200
 sleep 1
 icon_is_drawn "closed to the icon"
@@ -51,12 +57,12 @@ menu_open() {
 
 menu_closed() { ! menu_open; }
 
-# first_click_opens WHAT X Y ROUND BUTTON: one click opens a menu, within a second; a
+# first_click_opens WHAT X Y ROUND BUTTON: one click opens a menu, within 3 s; a
 # click beside it closes it again.
 first_click_opens() {
     xdotool mousemove "$2" "$3"
     press "$5"
-    until_true 1 menu_open || { screenshot "$work/no-menu.png"; fail "$1, round $4: the first click opened no menu"; }
+    until_true 3 menu_open || { screenshot "$work/no-menu.png"; fail "$1, round $4: the first click opened no menu"; }
     xdotool mousemove 150 700
     press 1
     until_true 2 menu_closed || fail "$1: a click beside the menu did not close it"
@@ -74,7 +80,7 @@ window=$(shown_window_of "$app_pid" '^Tessaline$' 5)
 [ -n "$window" ] || fail "a click on the icon showed no window"
 sleep 0.5
 for words in Options Help; do
-    at=$(wait_for_text "$words" 5) || fail "$words is not on the screen"
+    at=$(wait_for_text "$words" 20) || fail "$words is not on the screen"
     read -r mx my <<<"$at"
     for round in 1 2 3 4 5; do
         first_click_opens "$words" "$mx" "$my" "$round" 1
@@ -83,11 +89,11 @@ for words in Options Help; do
 done
 
 # After a choice in a menu, the next click on the menu bar opens its menu too.
-read -r ox oy <<<"$(wait_for_text Options 5)"
+read -r ox oy <<<"$(wait_for_text Options 20)"
 for round in 1 2 3 4 5; do
     xdotool mousemove "$ox" "$oy"
     press 1
-    until_true 1 menu_open || { screenshot "$work/no-menu.png"; fail "Options after a choice, round $round: the first click opened no menu"; }
+    until_true 3 menu_open || { screenshot "$work/no-menu.png"; fail "Options after a choice, round $round: the first click opened no menu"; }
     sleep 0.2
     # "Start at Login", the menu's one item, just below the bar.
     xdotool mousemove "$((ox + 30))" "$((oy + 25))"

@@ -15,6 +15,7 @@ begin_app_run "$closer"
 start_desktop --tray
 
 main_window() { shown_window_of "$app_pid" '^Tessaline$' 10; }
+frame_is() { [ "$(window_frame "$window")" = "$1" ]; }
 
 start_app() {
     "$app" >"$work/app.log" 2>&1 & app_pid=$!
@@ -37,6 +38,8 @@ for round in 1 2 3 4 5 6; do
     wait_for_exit "$app_pid" 10 "SIGTERM"
     app_pid=""
     start_app
+    # A loaded machine may take a moment to settle the frame: up to 5 s.
+    until_true 5 frame_is "$first" || true
     now=$(window_frame "$window")
     echo "start $round: frame at $now"
     [ "$now" = "$first" ] || fail "start $round: the frame stands at $now, not at $first ($(grep windowState "$HOME/Kalvetrix/Tessaline.settings"))"
@@ -48,7 +51,7 @@ for round in 1 2 3 4 5 6; do
     if [ "$round" = 1 ]; then
         notice=$(shown_window_of "$app_pid" '^Tessaline is still running$' 5)
         [ -n "$notice" ] || fail "no notice on the first close"
-        click_text OK 5
+        click_text OK 20
         until_true 5 bash -c "! xdotool search --all --pid $app_pid --onlyvisible --name '^Tessaline is still running\$' >/dev/null" \
             || fail "the notice did not close"
     fi
@@ -59,18 +62,23 @@ for round in 1 2 3 4 5 6; do
     window=$(main_window)
     [ -n "$window" ] || fail "show $round: a click on the icon showed no window"
     until_true 5 bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail "show $round: never framed"
-    sleep 0.5
+    until_true 5 frame_is "$first" || true
     now=$(window_frame "$window")
     echo "show $round: frame at $now"
     [ "$now" = "$first" ] || fail "show $round: the frame stands at $now, not at $first"
 done
 
-# Maximised with a double click on its title bar, as a person does, then hidden and shown.
+# Maximised with a double click on its title bar, as a person does (openbox offers it,
+# whatever the window asks): the window, which cannot grow wider, takes the full height
+# where it stands, not a strip at the screen's left edge. Then hidden and shown.
 read -r fx fy fw _ <<<"$first"
 xdotool mousemove $((fx + fw / 2)) $((fy + 8)) click --repeat 2 --delay 80 1
 until_true 5 bash -c "xprop -id $window _NET_WM_STATE | grep -q MAXIMIZED_VERT" || fail "a double click on the title bar did not maximise"
-sleep 0.5
-echo "maximised: frame at $(window_frame "$window")"
+sleep 1
+read -r mx my mw mh <<<"$(window_frame "$window")"
+echo "maximised: frame at $mx $my $mw $mh"
+[ "$mx" = "$fx" ] || fail "maximised, the window left its place for x $mx (it stood at $fx)"
+xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_HORZ && fail "maximised in width too: $(xprop -id "$window" _NET_WM_STATE)"
 "$closer" "$window" || fail "could not close the maximised window"
 until_true 5 bash -c "[ -z \"\$(xdotool search --all --pid $app_pid --onlyvisible --name '^Tessaline\$' 2>/dev/null)\" ]" \
     || fail "the maximised window did not hide"

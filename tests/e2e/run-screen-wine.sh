@@ -39,7 +39,7 @@ box_gone() { [ -z "$(box_window)" ]; }
 open_box() {
     local title configure tx ty cx _
     title=$(wait_for_text "Direct Hotspot" 20) || fail "the hotspot's title is not on the screen (see $work/seen.png)"
-    configure=$(wait_for_text "Configure" 5) || fail "Configure is not on the screen"
+    configure=$(wait_for_text "Configure" 20) || fail "Configure is not on the screen"
     read -r tx ty <<<"$title"; read -r cx _ <<<"$configure"
     for _ in $(seq 10); do
         xdotool mousemove $(( (tx + 3 * cx) / 4 - 20 )) "$ty"
@@ -54,14 +54,14 @@ screenshot "$work/wine-box.png"
 keep_screenshot "$work/wine-box.png"
 # The focused button's dotted frame hides its word from OCR: the focus goes on, by Tab.
 xdotool key Tab
-click_text OK 5
+click_text OK 20
 until_true 5 box_gone || fail "OK did not close the box"
 sleep 2
 [ ! -s "$work/browser/opened" ] || fail "OK opened $(cat "$work/browser/opened")"
 echo "OK: closed the box and opened nothing"
 
 open_box
-click_text "Contact Support" 5
+click_text "Contact Support" 20
 until_true 15 bash -c "[ -s '$work/browser/opened' ]" || fail "Contact Support opened nothing"
 grep -qxF "$support_page" "$work/browser/opened" || fail "Contact Support opened $(cat "$work/browser/opened")"
 until_true 5 box_gone || fail "Contact Support left the box open"

@@ -1,0 +1,3 @@
+#include "platform/HeightOnlyMaximise.h"
+
+void keepMaximiseToHeight (juce::ComponentPeer&) {}
