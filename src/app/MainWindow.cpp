@@ -143,11 +143,8 @@ void MainWindow::applyPlacement()
         setFullScreen (true);
 
     // With no window manager no frame is ever said: the window stands where it asked.
-    juce::Timer::callAfterDelay (2000, [safe = juce::Component::SafePointer<MainWindow> (this)]
-    {
-        if (safe != nullptr)
-            safe->pendingArea.reset();
-    });
+    // (A timer of the window's own: one the framework owned would outlive a quick quit.)
+    placementTimeout.startTimer (2000);
 }
 
 // The window is never lower than its content needs (the open connection settings need

@@ -51,6 +51,13 @@ private:
     std::optional<juce::Rectangle<int>> pendingArea;   // to be put right once the frame is known
     bool applyingPlacement = false;
 
+    struct PlacementTimeout final : juce::Timer
+    {
+        explicit PlacementTimeout (MainWindow& w) : window (w) {}
+        void timerCallback() override   { stopTimer(); window.pendingArea.reset(); }
+        MainWindow& window;
+    } placementTimeout { *this };
+
     std::optional<juce::BorderSize<int>> knownFrame() const;
     void applyPlacement();
     void windowMovedOrResized();

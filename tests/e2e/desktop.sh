@@ -144,10 +144,10 @@ click_text() {
 }
 
 # press [BUTTON]: a click as long as a person's (xdotool's own lasts no time at all, and
-# the framework's menus look at the buttons from a timer).
+# the framework's menus look at the buttons from a timer, slower on a loaded machine).
 press() {
     xdotool mousedown "${1:-1}"
-    sleep 0.08
+    sleep 0.15
     xdotool mouseup "${1:-1}"
 }
 

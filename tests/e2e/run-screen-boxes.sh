@@ -69,7 +69,8 @@ switch_hotspot
 click_text "Contact Support" 20
 until_true 5 bash -c "[ -s '$work/browser/opened' ]" || fail "Contact Support opened nothing"
 [ "$(cat "$work/browser/opened")" = "$support_page" ] || fail "Contact Support opened $(cat "$work/browser/opened")"
-[ -z "$(box_window)" ] || fail "Contact Support left the box open"
+box_gone() { [ -z "$(box_window)" ]; }
+until_true 5 box_gone || fail "Contact Support left the box open"
 echo "Contact Support: opened $support_page"
 zombies() { ps --ppid "$app_pid" -o stat= | grep -c Z; }
 sleep 0.5

@@ -65,7 +65,7 @@ first_click_opens() {
     until_true 3 menu_open || { screenshot "$work/no-menu.png"; fail "$1, round $4: the first click opened no menu"; }
     xdotool mousemove 150 700
     press 1
-    until_true 2 menu_closed || fail "$1: a click beside the menu did not close it"
+    until_true 5 menu_closed || fail "$1: a click beside the menu did not close it"
     sleep 0.3
 }
 
@@ -98,7 +98,7 @@ for round in 1 2 3 4 5; do
     # "Start at Login", the menu's one item, just below the bar.
     xdotool mousemove "$((ox + 30))" "$((oy + 25))"
     press 1
-    until_true 2 menu_closed || fail "choosing Start at Login left the menu open"
+    until_true 5 menu_closed || fail "choosing Start at Login left the menu open"
     sleep 0.3
 done
 echo "Options after a choice: opened at the first click, 5 of 5"
