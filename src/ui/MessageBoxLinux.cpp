@@ -13,7 +13,9 @@ namespace
     // light desktop, no title bar) and reports a two-button box's first button as 1 and
     // its second as 0, the reverse of the Windows box. This one reports each button by
     // its place, in the program's look, which it owns for as long as it exists.
-    class ProgramMessageBox final : private OwnLookAndFeel, public juce::AlertWindow
+    class ProgramMessageBox final : private OwnLookAndFeel,
+                                    public juce::AlertWindow,
+                                    private juce::DarkModeSettingListener
     {
     public:
         explicit ProgramMessageBox (const juce::MessageBoxOptions& options)
@@ -33,10 +35,13 @@ namespace
 
             if (count > 1)
                 addKeyListener (&escape);
+
+            juce::Desktop::getInstance().addDarkModeSettingListener (this);
         }
 
         ~ProgramMessageBox() override
         {
+            juce::Desktop::getInstance().removeDarkModeSettingListener (this);
             setLookAndFeel (nullptr);
         }
 
@@ -46,6 +51,21 @@ namespace
         }
 
     private:
+        // A switch of the desktop's theme while the box is open recolours it too, after
+        // the window has taken the new mode (the listeners' order is the framework's).
+        void darkModeSettingChanged() override
+        {
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ProgramMessageBox> (this)]
+            {
+                if (safe == nullptr)
+                    return;
+
+                safe->ownLookAndFeel.followDarkMode();
+                safe->sendLookAndFeelChange();
+                safe->repaint();
+            });
+        }
+
         struct Escape final : juce::KeyListener
         {
             bool keyPressed (const juce::KeyPress& key, juce::Component* box) override

@@ -58,6 +58,19 @@ for point in "$((bx + 3))x$((by + 3))" "$((bx + bw / 2))x$((by + bh - 4))"; do
 done
 echo "the failure box: framed ($frame), light to its corners"
 
+# The desktop switches to dark while the box is open: the box follows, and back.
+ground_level() {
+    screenshot "$work/now.png"
+    convert "$work/now.png" -crop "1x1+$((bx + 3))+$((by + 3))" -colorspace Gray -format '%[fx:int(255*u)]' info:
+}
+box_ground_dark() { [ "$(ground_level)" -le 100 ]; }
+box_ground_light() { [ "$(ground_level)" -ge 200 ]; }
+set_theme dark
+until_true 5 box_ground_dark || fail "the open box stayed light after a switch to dark (ground $(ground_level) of 255)"
+set_theme light
+until_true 5 box_ground_light || fail "the open box stayed dark after a switch back to light"
+echo "the open box followed the theme to dark and back"
+
 click_text OK 20
 until_true 5 bash -c "[ -z \"\$(xdotool search --all --pid $app_pid --onlyvisible --name '$box_title' 2>/dev/null)\" ]" \
     || fail "OK did not close the box"

@@ -11,7 +11,7 @@ app="$1"; closer="$2"
 . "$(dirname "$0")/app-control.sh"
 . "$(dirname "$0")/desktop.sh"
 begin_app_run "$closer"
-start_desktop
+start_desktop --tray
 xdotool mousemove 5 5
 
 settings="$HOME/Kalvetrix/Tessaline.settings"
@@ -92,7 +92,26 @@ set_theme light
 window_picture "$work/switched-light.png"
 stop_app
 
-for picture in fresh-light switched-dark fresh-dark switched-light; do keep_screenshot "$work/$picture.png"; done
+# Switched while hidden in the tray: shown again, the window is the fresh dark one.
+start_app
+until_true 10 tray_icon_of "$app_pid" >/dev/null || fail "the icon did not dock"
+"$closer" "$window" || fail "could not close the window"
+[ -n "$(shown_window_of "$app_pid" '^Tessaline is still running$' 5)" ] || fail "no notice on the first close"
+click_text OK 20
+xdotool mousemove 5 5
+set_theme dark
+sleep 1
+xdotool mousemove --window "$(tray_icon_of "$app_pid")" 4 4
+press 1
+xdotool mousemove 5 5
+window=$(shown_window_of "$app_pid" '^Tessaline$' 10)
+[ -n "$window" ] || fail "a click on the icon showed no window"
+wait_for_text "UDP Port" 20 >/dev/null || fail "the shown window has no manual settings open"
+window_picture "$work/hidden-then-dark.png"
+stop_app
+
+for picture in fresh-light switched-dark fresh-dark switched-light hidden-then-dark; do keep_screenshot "$work/$picture.png"; done
+same_picture "$work/hidden-then-dark.png" "$work/fresh-dark.png" "switched to dark while hidden"
 same_picture "$work/switched-dark.png" "$work/fresh-dark.png" "light to dark"
 same_picture "$work/switched-light.png" "$work/fresh-light.png" "dark to light"
 echo "PASSED"
