@@ -45,6 +45,10 @@ switch_hotspot() {
 }
 
 switch_hotspot
+# The window manager frames the box a moment after it shows.
+box_framed() { xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [1-9]\|, [1-9]'; }
+until_true 5 box_framed || true
+sleep 0.3
 screenshot "$work/box.png"
 keep_screenshot "$work/box.png"
 frame=$(xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')

@@ -32,20 +32,22 @@ stop_app() {
     app_pid=""
 }
 
-# window_picture FILE: the window's own area, as the screen shows it once it has
-# settled (two pictures half a second apart the same; 10 s at most).
+# window_picture FILE: the window's own area, as the screen shows it once it has settled
+# (two pictures half a second apart, of the window at the same place, the same; 10 s at
+# most).
 window_picture() {
-    local x y w h _
-    sleep 0.5
-    read -r x y w h <<<"$(client_area "$window")"
-    screenshot "$work/screen.png"
-    convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$1"
+    local area="" before="" _
     for _ in $(seq 20); do
         sleep 0.5
+        area=$(client_area "$window")
+        read -r x y w h <<<"$area"
         screenshot "$work/screen.png"
-        convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$work/again.png"
-        [ "$(compare -metric AE "$1" "$work/again.png" null: 2>&1)" = 0 ] && return 0
-        cp "$work/again.png" "$1"
+        convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$1"
+        if [ "$area" = "$before" ] && [ "$(compare -metric AE "$1" "$work/previous.png" null: 2>&1)" = 0 ]; then
+            return 0
+        fi
+        before="$area"
+        cp "$1" "$work/previous.png"
     done
 }
 
