@@ -63,8 +63,9 @@ first_click_opens() {
     xdotool mousemove "$2" "$3"
     press "$5"
     until_true 3 menu_open || { screenshot "$work/no-menu.png"; fail "$1, round $4: the first click opened no menu"; }
+    # The framework sees a click outside its menu only from a timer: held a little longer.
     xdotool mousemove 150 700
-    press 1
+    xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
     until_true 5 menu_closed || fail "$1: a click beside the menu did not close it"
     sleep 0.3
 }
