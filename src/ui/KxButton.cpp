@@ -22,7 +22,10 @@ namespace kx
 
         g.setFont (Typography::body());
         g.setColour (getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
-        g.drawText (getName(), juce::Rectangle<float> (0.0f, -1.0f, (float) getWidth(), (float) getHeight()),
-                    juce::Justification::centred, false);
+        // The caption keeps 6 px from the plate's edges, and shrinks a little where the
+        // system's font is wider than ours (Windows' substitute under Wine filled the
+        // button edge to edge).
+        const auto text = getLocalBounds().translated (0, -1).reduced (juce::jmin (6, getWidth() / 4), 0);
+        g.drawFittedText (getName(), text, juce::Justification::centred, 1, 0.8f);
     }
 }
