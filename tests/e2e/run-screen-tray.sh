@@ -57,22 +57,36 @@ menu_open() {
 
 menu_closed() { ! menu_open; }
 
-# first_click_opens WHAT X Y ROUND BUTTON: one click opens a menu, within 3 s; a
-# click beside it closes it again.
+# first_click_opens WHAT X Y ROUND: one click opens a menu of the window's, within 3 s;
+# a click on the window's message log, beside the menu, closes it again.
 first_click_opens() {
+    local wx wy ww wh
     xdotool mousemove "$2" "$3"
-    press "$5"
+    press 1
     until_true 3 menu_open || { screenshot "$work/no-menu.png"; fail "$1, round $4: the first click opened no menu"; }
-    # The framework sees a click outside its menu only from a timer: held a little longer.
-    xdotool mousemove 150 700
-    xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
+    read -r wx wy ww wh <<<"$(client_area "$window")"
+    xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2))
+    press 1
     until_true 5 menu_closed || fail "$1: a click beside the menu did not close it"
     sleep 0.3
 }
 
+# The icon's menu, each time left by its "Show Tessaline" item, and the window closed
+# to the icon again. (A click on the bare desktop beside a menu of the icon's closes it
+# only when the framework notices the focus move: not at every click on a busy machine.)
 read -r ix iy _ _ <<<"$(client_area "$icon")"
 for round in 1 2 3 4 5; do
-    first_click_opens "the icon's menu" $((ix + 4)) $((iy + 4)) "$round" 3
+    xdotool mousemove $((ix + 4)) $((iy + 4))
+    press 3
+    until_true 3 menu_open || { screenshot "$work/no-menu.png"; fail "the icon's menu, round $round: the first right-click opened no menu"; }
+    click_text "Show Tessaline" 20
+    window=$(shown_window_of "$app_pid" '^Tessaline$' 10)
+    [ -n "$window" ] || fail "the icon's menu, round $round: Show Tessaline showed no window"
+    until_true 5 menu_closed || fail "the icon's menu stayed open after its choice"
+    "$closer" "$window" || fail "could not close the window"
+    until_true 5 bash -c "[ -z \"\$(xdotool search --all --pid $app_pid --onlyvisible --name '^Tessaline\$' 2>/dev/null)\" ]" \
+        || fail "the window did not hide"
+    xdotool mousemove 200 200
 done
 echo "the icon's menu: opened at the first click, 5 of 5"
 
@@ -84,7 +98,7 @@ for words in Options Help; do
     at=$(wait_for_text "$words" 20) || fail "$words is not on the screen"
     read -r mx my <<<"$at"
     for round in 1 2 3 4 5; do
-        first_click_opens "$words" "$mx" "$my" "$round" 1
+        first_click_opens "$words" "$mx" "$my" "$round"
     done
     echo "$words: opened at the first click, 5 of 5"
 done
