@@ -36,6 +36,8 @@ namespace
             if (count > 1)
                 addKeyListener (&escape);
 
+            laidOutSize = juce::Point<int> (getWidth(), getHeight());
+
             juce::Desktop::getInstance().addDarkModeSettingListener (this);
         }
 
@@ -48,6 +50,25 @@ namespace
         void userTriedToCloseWindow() override
         {
             exitModalState (0);
+        }
+
+        // The box asks for its laid-out size before the window manager has taken it on;
+        // now and then the window manager kept the size the box had before its buttons
+        // were added, and the framework took that size from it: the box showed without
+        // its buttons. Its own size is asked again (a few times at most).
+        void resized() override
+        {
+            juce::AlertWindow::resized();
+
+            if (juce::Point<int> (getWidth(), getHeight()) == laidOutSize || corrections >= 3 || laidOutSize.isOrigin())
+                return;
+
+            ++corrections;
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ProgramMessageBox> (this)]
+            {
+                if (safe != nullptr && juce::Point<int> (safe->getWidth(), safe->getHeight()) != safe->laidOutSize)
+                    safe->setBounds (safe->getBounds().withSizeKeepingCentre (safe->laidOutSize.getX(), safe->laidOutSize.getY()));
+            });
         }
 
     private:
@@ -65,6 +86,9 @@ namespace
                 safe->repaint();
             });
         }
+
+        juce::Point<int> laidOutSize;
+        int corrections = 0;
 
         struct Escape final : juce::KeyListener
         {
