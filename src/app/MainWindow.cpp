@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/MenuBar.h"
-#include "platform/HeightOnlyMaximise.h"
 #include "common/Constants.h"
+#include "platform/HeightOnlyMaximise.h"
 #include "ui/MainComponent.h"
 
 MainWindow::MainWindow (const juce::String& name,
@@ -97,6 +97,13 @@ void MainWindow::moved()
 void MainWindow::resized()
 {
     juce::DocumentWindow::resized();
+
+    // A maximise changes the size: only then is the window manager's state asked (a
+    // round trip to the display).
+    if (! applyingPlacement && ! isFullScreen())
+        if (auto* peer = getPeer())
+            keepMaximiseToHeight (*peer);
+
     windowMovedOrResized();
 }
 
@@ -174,10 +181,6 @@ void MainWindow::followContentMinimum()
 
 void MainWindow::windowMovedOrResized()
 {
-    if (! applyingPlacement && ! isFullScreen())
-        if (auto* peer = getPeer())
-            keepMaximiseToHeight (*peer);
-
     if (! applyingPlacement && pendingArea && knownFrame() && isOnDesktop() && ! isFullScreen() && ! isMinimised())
     {
         const auto area = *pendingArea;

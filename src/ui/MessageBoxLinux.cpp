@@ -33,10 +33,8 @@ namespace
                            i == 0 ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress(),
                            count == 1 ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress());
 
-            if (count > 1)
-                addKeyListener (&escape);
-
-            laidOutSize = juce::Point<int> (getWidth(), getHeight());
+            closesOnEscapeAlone = count > 1;
+            laidOut = getLocalBounds();
 
             juce::Desktop::getInstance().addDarkModeSettingListener (this);
         }
@@ -52,6 +50,17 @@ namespace
             exitModalState (0);
         }
 
+        bool keyPressed (const juce::KeyPress& key) override
+        {
+            if (closesOnEscapeAlone && key == juce::KeyPress (juce::KeyPress::escapeKey))
+            {
+                exitModalState (0);
+                return true;
+            }
+
+            return juce::AlertWindow::keyPressed (key);
+        }
+
         // The box asks for its laid-out size before the window manager has taken it on;
         // now and then the window manager kept the size the box had before its buttons
         // were added, and the framework took that size from it: the box showed without
@@ -60,14 +69,14 @@ namespace
         {
             juce::AlertWindow::resized();
 
-            if (juce::Point<int> (getWidth(), getHeight()) == laidOutSize || corrections >= 3 || laidOutSize.isOrigin())
+            if (laidOut.isEmpty() || getLocalBounds() == laidOut || corrections >= 3)
                 return;
 
             ++corrections;
             juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ProgramMessageBox> (this)]
             {
-                if (safe != nullptr && juce::Point<int> (safe->getWidth(), safe->getHeight()) != safe->laidOutSize)
-                    safe->setBounds (safe->getBounds().withSizeKeepingCentre (safe->laidOutSize.getX(), safe->laidOutSize.getY()));
+                if (safe != nullptr && safe->getLocalBounds() != safe->laidOut)
+                    safe->setBounds (safe->getBounds().withSizeKeepingCentre (safe->laidOut.getWidth(), safe->laidOut.getHeight()));
             });
         }
 
@@ -87,20 +96,9 @@ namespace
             });
         }
 
-        juce::Point<int> laidOutSize;
+        juce::Rectangle<int> laidOut;   // empty until the buttons are in
         int corrections = 0;
-
-        struct Escape final : juce::KeyListener
-        {
-            bool keyPressed (const juce::KeyPress& key, juce::Component* box) override
-            {
-                if (key != juce::KeyPress (juce::KeyPress::escapeKey))
-                    return false;
-
-                box->exitModalState (0);
-                return true;
-            }
-        } escape;
+        bool closesOnEscapeAlone = false;
     };
 }
 
