@@ -2,6 +2,7 @@
 
 #include "ui/ColourSchemes.h"
 #include "ui/DarkMode.h"
+#include "ui/MenuParent.h"
 #include "ui/Typography.h"
 
 LookAndFeelKX::LookAndFeelKX()
@@ -118,6 +119,11 @@ void LookAndFeelKX::drawPopupMenuBackground (juce::Graphics& g, int width, int h
 juce::Font LookAndFeelKX::getPopupMenuFont()
 {
     return Typography::menuItem();
+}
+
+juce::Component* LookAndFeelKX::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    return menuParentFor (options);
 }
 
 int LookAndFeelKX::getPopupMenuBorderSize()

@@ -29,6 +29,8 @@ public:
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
+
     int getAlertBoxWindowFlags() override;
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
                        juce::TextLayout&) override;

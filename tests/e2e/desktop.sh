@@ -191,10 +191,14 @@ tray_icon_of() {
     return 1
 }
 
-# until_true SECONDS COMMAND...: returns once COMMAND succeeds, fails after SECONDS.
+# until_true SECONDS COMMAND...: returns once COMMAND succeeds, fails after SECONDS by
+# the clock (a COMMAND that reads the screen takes seconds of its own).
 until_true() {
-    local seconds="$1" _
+    local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
     shift
-    for _ in $(seq $((seconds * 20))); do "$@" && return 0; sleep 0.05; done
-    return 1
+    while :; do
+        "$@" && return 0
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$end" ] || return 1
+        sleep 0.05
+    done
 }

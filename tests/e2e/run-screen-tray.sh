@@ -1,7 +1,7 @@
 #!/bin/bash
 # The notification area's icon as a person sees it: drawn from the start and after the
 # window was closed to it, with the pointer nowhere near it; its right-click menu and the
-# window's menus open at the first click, every time; when the tray goes away and a
+# window's menus open at the first click, every time, also after a pause; when the tray goes away and a
 # taller one comes, the icon docks again, square to the tray's height.
 #   run-screen-tray.sh TESSALINE CLOSE_WINDOW
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh.
@@ -50,25 +50,41 @@ xdotool mousemove 200 200
 sleep 1
 icon_is_drawn "closed to the icon"
 
-# menu_open: the framework's menus are windows of their own, named "menu".
+# menu_open: the icon's menu is a window of its own, named "menu".
 menu_open() {
     xdotool search --all --pid "$app_pid" --onlyvisible --name '^menu$' >/dev/null 2>&1
 }
 
 menu_closed() { ! menu_open; }
 
-# first_click_opens WHAT X Y ROUND: one click opens a menu of the window's, within 3 s;
-# a click on the window's message log, beside the menu, closes it again.
+# window_shows WORDS: the screen, where the window stands, shows WORDS (a menu of the
+# window's shows as its first item's words).
+window_shows() {
+    local wx wy ww wh
+    read -r wx wy ww wh <<<"$(client_area "$window")"
+    import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$work/window.png" 2>/dev/null || return 1
+    find_text "$work/window.png" "$1" >/dev/null
+}
+
+window_hides() { ! window_shows "$1"; }
+
+# first_click_opens WHAT X Y ITEM ROUND: after the window has drawn nothing for a while
+# (the framework makes its drawing anew after three seconds without a repaint, and that
+# used to close the menu the click opened), one click opens the menu, which shows ITEM
+# within 3 s and still shows it a second later; a click on the window's message log,
+# beside the menu, closes it again.
 first_click_opens() {
     local wx wy ww wh
+    sleep 4
     xdotool mousemove "$2" "$3"
     press 1
-    until_true 3 menu_open || { screenshot "$work/no-menu.png"; fail "$1, round $4: the first click opened no menu"; }
+    until_true 3 window_shows "$4" || { cp "$work/window.png" "$work/no-menu.png"; fail "$1, round $5: the first click opened no menu"; }
+    sleep 1
+    window_shows "$4" || { cp "$work/window.png" "$work/menu-closed.png"; fail "$1, round $5: the menu closed by itself"; }
     read -r wx wy ww wh <<<"$(client_area "$window")"
     xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2))
     press 1
-    until_true 5 menu_closed || fail "$1: a click beside the menu did not close it"
-    sleep 0.3
+    until_true 5 window_hides "$4" || fail "$1: a click beside the menu did not close it"
 }
 
 # The icon's menu, each time left by its "Show Tessaline" item, and the window closed
@@ -97,26 +113,26 @@ sleep 0.5
 for words in Options Help; do
     at=$(wait_for_text "$words" 20) || fail "$words is not on the screen"
     read -r mx my <<<"$at"
-    for round in 1 2 3 4 5; do
-        first_click_opens "$words" "$mx" "$my" "$round"
+    item=About; [ "$words" = Options ] && item="Start at Login"
+    for round in 1 2 3; do
+        first_click_opens "$words" "$mx" "$my" "$item" "$round"
     done
-    echo "$words: opened at the first click, 5 of 5"
+    echo "$words: opened at the first click after a pause, 3 of 3"
 done
 
-# After a choice in a menu, the next click on the menu bar opens its menu too.
+# After a choice in a menu and a pause, the next click on the menu bar opens its menu too.
 read -r ox oy <<<"$(wait_for_text Options 20)"
-for round in 1 2 3 4 5; do
+for round in 1 2 3; do
+    first_click_opens "Options after a choice" "$ox" "$oy" "Start at Login" "$round"
     xdotool mousemove "$ox" "$oy"
     press 1
-    until_true 3 menu_open || { screenshot "$work/no-menu.png"; fail "Options after a choice, round $round: the first click opened no menu"; }
-    sleep 0.2
+    until_true 3 window_shows "Start at Login" || fail "Options after a choice, round $round: the menu did not open for the choice"
     # "Start at Login", the menu's one item, just below the bar.
     xdotool mousemove "$((ox + 30))" "$((oy + 25))"
     press 1
-    until_true 5 menu_closed || fail "choosing Start at Login left the menu open"
-    sleep 0.3
+    until_true 5 window_hides "Start at Login" || fail "choosing Start at Login left the menu open"
 done
-echo "Options after a choice: opened at the first click, 5 of 5"
+echo "Options after a choice and a pause: opened at the first click, 3 of 3"
 
 # The tray goes away, and a taller one comes (64 px, as at a display scale of 2): the
 # icon docks in it again, square to its height and drawn.

@@ -1,0 +1,6 @@
+#include "ui/MenuParent.h"
+
+juce::Component* menuParentFor (const juce::PopupMenu::Options& options)
+{
+    return options.getParentComponent();
+}
