@@ -50,6 +50,10 @@ MainWindow::MainWindow (const juce::String& name,
     if (settings.savesNothing())
         content->getMessageLog().addLine (MainComponent::settingsNotSavedLine (settings.getFile()));
 
+    // A save that fails (a full disk) is said there too; after the window it goes to the
+    // program's log.
+    settings.setSaveFailureListener ([this] (const juce::String& line) { content->getMessageLog().addLine (line); });
+
     setContentOwned (ownedContent.release(), false);
     setResizable (true, false);
     setResizeLimits (400, 600, 400, 3000);
@@ -81,6 +85,7 @@ MainWindow::MainWindow (const juce::String& name,
 
 MainWindow::~MainWindow()
 {
+    settings.setSaveFailureListener (nullptr);
     notePlacement();
     settings.setValue (SettingsKeys::windowState, placement.toString());
     clearContentComponent();

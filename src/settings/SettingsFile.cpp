@@ -5,11 +5,135 @@
 #include "settings/SettingsFileCheck.h"
 
 #include <regex>
+#include <utility>
 
 SettingsFile::SettingsFile (const juce::File& fileToUse, const Options& optionsToUse)
     : juce::PropertiesFile (fileToUse, optionsToUse),
       neverSaves (optionsToUse.doNotSave)
 {
+}
+
+SettingsFile::~SettingsFile()
+{
+    if (needsToBeSaved())
+        writeWhole();
+
+    // What could not be written stays unwritten: the framework's own save, which the
+    // base class would try next, is the one that cuts files off.
+    setNeedsToBeSaved (false);
+}
+
+namespace
+{
+    /** The framework's own layout of a properties file, so files written either way read
+        the same: each value a VALUE element, as an XML child when it parses as XML.
+    */
+    juce::MemoryBlock fileText (const juce::StringPairArray& values)
+    {
+        juce::XmlElement doc ("PROPERTIES");
+
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* e = doc.createNewChildElement ("VALUE");
+            e->setAttribute ("name", values.getAllKeys()[i]);
+
+            if (auto child = juce::parseXML (values.getAllValues()[i]))
+                e->addChildElement (child.release());
+            else
+                e->setAttribute ("val", values.getAllValues()[i]);
+        }
+
+        juce::MemoryOutputStream text;
+        doc.writeTo (text, {});
+        return text.getMemoryBlock();
+    }
+
+    /** An empty string when the file now holds exactly these bytes, or why not. */
+    juce::String writeAndCheck (const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        {
+            juce::FileOutputStream out (file);
+
+            if (! out.openedOk())
+                return out.getStatus().getErrorMessage();
+
+            // The stream reports a write the system cut short (a full disk) neither from
+            // write nor from flush: the read back below is what tells.
+            out.write (bytes.getData(), bytes.getSize());
+            out.flush();
+
+            if (out.getStatus().failed())
+                return out.getStatus().getErrorMessage();
+        }
+
+        juce::MemoryBlock written;
+
+        if (! file.loadFileAsData (written) || written != bytes)
+            return "the disk may be full";
+
+        return {};
+    }
+}
+
+juce::String SettingsFile::saveFailedLine (const juce::File& settingsFile, const juce::String& reason)
+{
+    // The reason first: a line of the message log shows its start.
+    return "Settings could not be saved (" + reason + "): " + settingsFile.getFullPathName()
+           + " keeps the settings it had.";
+}
+
+bool SettingsFile::writeWhole()
+{
+    const juce::ScopedLock sl (getLock());
+
+    if (neverSaves || getFile() == juce::File() || getFile().isDirectory())
+        return false;
+
+    if (! getFile().getParentDirectory().createDirectory())
+    {
+        reportSaveFailure ("its folder could not be made");
+        return false;
+    }
+
+    // The framework's temporary name beside the file ("<name>_temp<hex>"), the one
+    // removeStaleTemporaryFiles knows; it is deleted when this ends without the move.
+    juce::TemporaryFile temporary (getFile());
+    const auto problem = writeAndCheck (temporary.getFile(), fileText (getAllProperties()));
+
+    if (problem.isNotEmpty())
+    {
+        reportSaveFailure (problem);
+        return false;
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+    {
+        reportSaveFailure ("the new file could not replace the old");
+        return false;
+    }
+
+    setNeedsToBeSaved (false);
+    lastSaveFailed = false;
+    return true;
+}
+
+void SettingsFile::setSaveFailureListener (std::function<void (const juce::String&)> listener)
+{
+    saveFailureListener = std::move (listener);
+    lastSaveFailed = false;
+}
+
+void SettingsFile::reportSaveFailure (const juce::String& reason)
+{
+    if (std::exchange (lastSaveFailed, true))
+        return;
+
+    const auto line = saveFailedLine (getFile(), reason);
+
+    if (saveFailureListener != nullptr)
+        saveFailureListener (line);
+    else
+        juce::Logger::writeToLog (line);
 }
 
 std::unique_ptr<SettingsFile> SettingsFile::open (const juce::String& baseName)
@@ -96,7 +220,9 @@ SettingsFile::Prepared SettingsFile::prepare (juce::PropertiesFile::Options opti
 
     const auto target = SettingsFileAccess::resolveLinks (settingsFile);
 
-    if (SettingsFileAccess::isMarkedReadOnly (target))
+    // A folder where the file goes can never be replaced by one: as for a read-only
+    // file, nothing is written, and the window says so.
+    if (SettingsFileAccess::isMarkedReadOnly (target) || target.isDirectory())
         options.doNotSave = true;
 
     return { target, options };
@@ -144,14 +270,11 @@ bool SettingsFile::isLoadable (const juce::File& settingsFile)
 
 void SettingsFile::propertyChanged()
 {
-    if (savesHeld == 0)
-    {
-        juce::PropertiesFile::propertyChanged();
-        return;
-    }
-
     sendChangeMessage();
     setNeedsToBeSaved (true);
+
+    if (savesHeld == 0)
+        writeWhole();
 }
 
 SettingsFile::SaveTogether::SaveTogether (SettingsFile& settingsFile) : settings (settingsFile)
@@ -162,6 +285,6 @@ SettingsFile::SaveTogether::SaveTogether (SettingsFile& settingsFile) : settings
 
 SettingsFile::SaveTogether::~SaveTogether()
 {
-    if (--settings.savesHeld == 0)
-        settings.saveIfNeeded();
+    if (--settings.savesHeld == 0 && settings.needsToBeSaved())
+        settings.writeWhole();
 }

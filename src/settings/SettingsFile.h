@@ -7,11 +7,18 @@
     and the file is written once, whole, when the last SaveTogether ends (one temporary
     file moved over the old one). The quit uses that, so the file on disk is always either
     the one before the quit or the one after it, never a mixture.
+
+    Every save is writeWhole's, never the framework's own (saveIfNeeded, save): that one
+    takes a short write for success, and on a nearly full disk it moved a cut-off copy over
+    the good file.
 */
 class SettingsFile : public juce::PropertiesFile
 {
 public:
     SettingsFile (const juce::File& fileToUse, const Options& optionsToUse);
+
+    /** Writes what is unsaved, if anything (and the old file is kept when that fails). */
+    ~SettingsFile() override;
 
     /** The program's settings file, ready for use: prepared (see prepare) and without
         the values that would stop the first save (see dropUnsafeValues).
@@ -33,8 +40,9 @@ public:
         when that is taken, byte for byte: a named pipe or a device in its place, a file
         larger than SettingsFileCheck::maxFileSize and every text SettingsFileCheck
         refuses), and returns the file and the options to open it with: a link is
-        followed, so the link stays; a file marked read-only, or one that does not load
-        and could not be moved aside, is never written over (doNotSave).
+        followed, so the link stays; a file marked read-only, a folder in the file's
+        place, or a file that does not load and could not be moved aside, is never
+        written over (doNotSave).
     */
     static Prepared prepare (Options options);
 
@@ -55,6 +63,24 @@ public:
     */
     static int dropUnsafeValues (juce::PropertiesFile& settings);
 
+    /** Writes the values to a temporary file beside the settings file, checks that it
+        holds every byte (read back after the framework's flush, which syncs it to the
+        disk), and only then moves it over the old file. On any failure the old file stays
+        as it was, the temporary file goes, the values stay marked unsaved, and
+        the save failure listener is told why. Returns true once the file on disk holds the values.
+    */
+    bool writeWhole();
+
+    /** Who hears of failed saves, from the thread that saved, as a sentence for the user:
+        at the first failure after a save that worked or after this call (a full disk fails
+        every change, and one line each is enough). With none, the sentence goes to the
+        framework's log.
+    */
+    void setSaveFailureListener (std::function<void (const juce::String&)> listener);
+
+    /** The user's sentence for a save that failed, naming the file and the reason. */
+    static juce::String saveFailedLine (const juce::File& settingsFile, const juce::String& reason);
+
     /** True when this run writes nothing (the options' doNotSave). */
     bool savesNothing() const noexcept   { return neverSaves; }
 
@@ -74,8 +100,12 @@ protected:
     void propertyChanged() override;
 
 private:
+    void reportSaveFailure (const juce::String& reason);
+
     const bool neverSaves;
     int savesHeld = 0;   // message thread only, as every change to the values
+    bool lastSaveFailed = false;
+    std::function<void (const juce::String&)> saveFailureListener;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_LINUX
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
+
 namespace
 {
     TEST (SettingsFile, OptionsAreTheProgramsOwn)
@@ -331,6 +336,21 @@ namespace
 
         EXPECT_EQ (settings.file().loadFileAsString(), content);
     }
+
+    TEST (SettingsFile, AFolderInTheFilesPlaceIsNeverWrittenAndThatIsSaid)
+    {
+        SettingsFolderFixture settings;
+        ASSERT_TRUE (settings.file().createDirectory());
+
+        const auto prepared = SettingsFile::prepare (settings.options);
+        EXPECT_TRUE (prepared.options.doNotSave);
+
+        SettingsFile kept (prepared.file, prepared.options);
+        EXPECT_TRUE (kept.savesNothing());
+        kept.setValue ("portNumber", "9200");
+        EXPECT_TRUE (settings.file().isDirectory());
+        EXPECT_EQ (settings.file().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
    #endif
 
     TEST (SettingsFile, ValuesSetTogetherAreWrittenOnceWhenTheLastScopeEnds)
@@ -364,6 +384,124 @@ namespace
     }
 
    #if JUCE_LINUX
+    /** While it lives, files this process writes may grow to `bytes` and no further: a
+        write across the limit is cut short, as on a disk with that much room left.
+    */
+    struct FileSizeLimit
+    {
+        explicit FileSizeLimit (rlim_t bytes)
+        {
+            ::getrlimit (RLIMIT_FSIZE, &before);
+            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+            rlimit limit = before;
+            limit.rlim_cur = bytes;
+            ::setrlimit (RLIMIT_FSIZE, &limit);
+        }
+
+        ~FileSizeLimit()
+        {
+            ::setrlimit (RLIMIT_FSIZE, &before);
+            std::signal (SIGXFSZ, previousHandler);
+        }
+
+        rlimit before {};
+        void (*previousHandler) (int) = nullptr;
+    };
+
+    juce::Array<juce::File> filesIn (const juce::File& folder)
+    {
+        return folder.findChildFiles (juce::File::findFiles, false, "*");
+    }
+
+    TEST (SettingsFile, ASaveCutShortKeepsTheOldFileAndSaysSo)
+    {
+        juce::TemporaryFile folder;
+        folder.getFile().createDirectory();
+        const auto file = folder.getFile().getChildFile ("Tessaline.settings");
+
+        SettingsFile settings (file, SettingsFile::createOptions ("Tessaline"));
+        juce::StringArray said;
+        settings.setSaveFailureListener ([&said] (const juce::String& line) { said.add (line); });
+
+        // A file of two pages, as the user's is with a few MIDI outputs named.
+        settings.setValue ("portNumber", "9002");
+        settings.setValue ("selectedMidiOutputs", juce::String::repeatedString ("VirMIDI 0-0;", 600));
+        juce::MemoryBlock good;
+        ASSERT_TRUE (file.loadFileAsData (good));
+        ASSERT_GT (good.getSize(), (size_t) 4096);
+
+        for (const rlim_t room : { (rlim_t) 0, (rlim_t) 4096, (rlim_t) good.getSize() - 1 })
+        {
+            SCOPED_TRACE (std::to_string (room) + " bytes of room");
+            said.clear();
+            {
+                const FileSizeLimit limit (room);
+                settings.setValue ("portNumber", "9100");
+                settings.setValue ("portNumber", "9200");
+            }
+
+            juce::MemoryBlock now;
+            ASSERT_TRUE (file.loadFileAsData (now));
+            EXPECT_EQ (now, good);
+            EXPECT_EQ (filesIn (folder.getFile()), juce::Array<juce::File> { file }) << "a temporary file was left";
+            EXPECT_TRUE (settings.needsToBeSaved());
+            ASSERT_EQ (said.size(), 1) << "one line for a run of failed saves";
+            EXPECT_TRUE (said[0].contains (file.getFullPathName())) << said[0];
+
+            // A later start reads the settings from before, not defaults.
+            EXPECT_EQ (juce::PropertiesFile (file, SettingsFile::createOptions ("Tessaline")).getValue ("portNumber"), "9002");
+
+            // Room again: the next save writes everything, and the first failure after
+            // it is said again.
+            settings.setValue ("portNumber", "9002");
+            EXPECT_FALSE (settings.needsToBeSaved());
+            good.reset();
+            ASSERT_TRUE (file.loadFileAsData (good));
+        }
+    }
+
+    TEST (SettingsFile, ValuesLeftUnsavedAtTheEndAreWrittenWholeOrNotAtAll)
+    {
+        juce::TemporaryFile folder;
+        folder.getFile().createDirectory();
+        const auto file = folder.getFile().getChildFile ("Tessaline.settings");
+        const auto padding = juce::String::repeatedString ("x", 6000);
+
+        {
+            SettingsFile settings (file, SettingsFile::createOptions ("Tessaline"));
+            settings.setValue ("portNumber", "9002");
+            settings.setValue ("padding", padding);
+        }
+
+        juce::MemoryBlock good;
+        ASSERT_TRUE (file.loadFileAsData (good));
+
+        {
+            auto settings = std::make_unique<SettingsFile> (file, SettingsFile::createOptions ("Tessaline"));
+            const FileSizeLimit limit (4096);
+            {
+                // As at a quit: the changes are held, and the file is written at the end.
+                const SettingsFile::SaveTogether once (*settings);
+                settings->setValue ("portNumber", "9300");
+            }
+            settings->setValue ("windowState", "1 2 400 650");
+            settings = nullptr;
+        }
+
+        juce::MemoryBlock now;
+        ASSERT_TRUE (file.loadFileAsData (now));
+        EXPECT_EQ (now, good);
+        EXPECT_EQ (filesIn (folder.getFile()), juce::Array<juce::File> { file });
+
+        {
+            SettingsFile settings (file, SettingsFile::createOptions ("Tessaline"));
+            settings.setValue ("portNumber", "9300");
+        }
+
+        EXPECT_EQ (juce::PropertiesFile (file, SettingsFile::createOptions ("Tessaline")).getValue ("portNumber"), "9300");
+        EXPECT_EQ (juce::PropertiesFile (file, SettingsFile::createOptions ("Tessaline")).getValue ("padding"), padding);
+    }
+
     TEST (SettingsFile, ASaveKeepsTheFilesAccessRights)
     {
         juce::TemporaryFile temporary (".settings");
