@@ -187,6 +187,9 @@ void Application::initialise (const juce::String&)
 
     displayLossWatcher = std::make_unique<DisplayLossWatcher> ([this]
     {
+        // The process ends right after this (a logout): the notes held are released
+        // first, as at every other quit.
+        engine->stop();
         const PreservedFileMode keepMode (properties->getFile());
         const SettingsFile::SaveTogether once (*properties);
         saveSettingsWithoutDisplay();

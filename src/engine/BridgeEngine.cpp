@@ -25,8 +25,10 @@ BridgeEngine::BridgeEngine (juce::PropertiesFile& settingsToUse, Options options
             midiDevices.initialiseFromXml (*state);
 
     // On a first start the program's own port is switched on, so a DAW finds it without
-    // the user doing anything; after that it is remembered like any output.
-    if (! settings.containsKey (SettingsKeys::midiDeviceSettings))
+    // the user doing anything; after that it is remembered like any output. Until a
+    // start has had a choice to remember (none without the ALSA sequencer) nothing is
+    // stored, and an empty value, as earlier versions stored then, is no choice either.
+    if (settings.getValue (SettingsKeys::midiDeviceSettings).isEmpty())
     {
         const auto own = midiDevices.getOwnOutputName();
 
@@ -70,13 +72,18 @@ void BridgeEngine::stop()
     oscReceiver.disconnect();
     stopTimer();
     listeners.clear();
+
+    // Nothing arrives any more that could end a note playing now.
+    oscTranslator.midiDeviceManager.releaseHeldNotes();
 }
 
 void BridgeEngine::saveSettings()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     settings.setValue (SettingsKeys::portNumber, getPortText());
-    settings.setValue (SettingsKeys::midiDeviceSettings, oscTranslator.midiDeviceManager.createStateXml().get());
+
+    if (const auto state = oscTranslator.midiDeviceManager.createStateXml())
+        settings.setValue (SettingsKeys::midiDeviceSettings, state.get());
 }
 
 void BridgeEngine::callListeners (const std::function<void (Listener&)>& call)

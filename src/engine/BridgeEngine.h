@@ -58,8 +58,9 @@ public:
     */
     void start();
 
-    /** Stops the receiver and the watches; after this nothing calls a listener or the
-        receiver's listeners again. The destructor does it too.
+    /** Stops the receiver and the watches and releases every note still held; after
+        this nothing calls a listener or the receiver's listeners again. The destructor
+        does it too.
     */
     void stop();
 
@@ -73,7 +74,10 @@ public:
     */
     void checkLocalAddresses();
 
-    /** Writes the port and the MIDI output selection into the settings file. */
+    /** Writes the port and the MIDI output selection into the settings file (the
+        selection only once there is one: a start that offered no output writes none, so
+        the next start is still a first one for the MIDI outputs).
+    */
     void saveSettings();
 
     //==============================================================================

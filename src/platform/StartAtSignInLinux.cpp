@@ -54,8 +54,20 @@ namespace
 juce::File StartAtSignIn::getThisExecutable()
 {
     const auto running = juce::File ("/proc/self/exe").getLinkedTarget();
-    return running.getFullPathName() != "/proc/self/exe" ? running
-                                                          : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
+    if (running.getFullPathName() == "/proc/self/exe")
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
+    // The file a running copy was started from, replaced on disk since (every package
+    // upgrade does it), is named "<path> (deleted)" by the system: the entry starts the
+    // file at the path, the new version.
+    const juce::String deleted (" (deleted)");
+    const auto path = running.getFullPathName();
+
+    if (path.endsWith (deleted) && ! running.existsAsFile())
+        return juce::File (path.dropLastCharacters (deleted.length()));
+
+    return running;
 }
 
 juce::String StartAtSignIn::getMenuText()

@@ -133,7 +133,12 @@ stop_xvfb
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app_pid" 2>/dev/null && fail "display lost: the program did not end within 5 s"
 app_pid=""
-for key in windowState portNumber midiDeviceSettings connectionSettingsVisible; do
+# Without a MIDI sequencer no output was offered: no MIDI choice is stored, and the
+# next start is still a first one for the MIDI outputs.
+if [ ! -e /dev/snd/seq ] && grep -q 'name="midiDeviceSettings"' "$settings"; then
+    fail "display lost: the settings file names a MIDI choice nobody made"
+fi
+for key in windowState portNumber connectionSettingsVisible; do
     grep -q "name=\"$key\"" "$settings" 2>/dev/null || fail "display lost: the settings file lacks $key"
 done
 echo "display lost: settings saved"

@@ -38,7 +38,12 @@ app_pid=""
 
 settings="$HOME/Kalvetrix/Tessaline.settings"
 [ -f "$settings" ] || fail "no settings file at $settings"
-for key in windowState portNumber midiDeviceSettings connectionSettingsVisible; do
+# Without a MIDI sequencer no output was offered: no MIDI choice is stored, and the
+# next start is still a first one for the MIDI outputs.
+if [ ! -e /dev/snd/seq ] && grep -q 'name="midiDeviceSettings"' "$settings"; then
+    fail "the settings file names a MIDI choice nobody made"
+fi
+for key in windowState portNumber connectionSettingsVisible; do
     grep -q "name=\"$key\"" "$settings" || fail "the settings file lacks $key"
 done
 grep -q 'name="portNumber" val="9001"' "$settings" || fail "the port saved is not 9001"

@@ -5,7 +5,8 @@
 #
 # 1. No sequencer at all (no sound module loaded): the program starts, lists nothing and
 #    prints nothing of ALSA's.
-# 2. A first start with a sequencer (snd-virmidi): the program's own port, "Kalvetrix
+# 2. A start with a sequencer (snd-virmidi) after the one without, its settings kept: still a
+#    first start for MIDI, so the program's own port, "Kalvetrix
 #    Connect", is there and ticked; a DAW stand-in (aseqdump) connected to it gets note
 #    on, control change and note off; unticking it in the MIDI Output list releases the
 #    note held on it and takes the port away, ticking brings it back; a note held at
@@ -15,6 +16,8 @@
 #    chosen but is not running starts, ends and starts again while the
 #    program runs is opened again within the device watch's period and gets notes; a
 #    client that appears for the first time is listed; a held note is released on quit.
+# 4. The X server ends (a logout) while a note is held: the note is released before the
+#    program ends.
 set -u
 
 app="$1"; closer="$2"
@@ -41,7 +44,8 @@ echo "quiet, nothing ticked"
 echo "== 2. first start with a sequencer: the program's own port"
 modprobe snd-virmidi midi_devs=1 || fail "snd-virmidi did not load"
 wait_for_path /dev/snd/seq 10
-rm -rf "$HOME/Kalvetrix"
+# The settings of the start without a sequencer are kept, as on a user's machine: that
+# start had no output to offer, so this is still the first start for the MIDI outputs.
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_udp_port "$app_pid" 9001 60
@@ -131,4 +135,19 @@ wait_for_line "$raw_log" '803E00' 10 || fail "the held note was not released on 
 wait_for_line "$lab_daw" 'Note off +5, note 69' 10 || fail "the DAW's held note was not released on quit"
 grep -q "<MIDIOUTPUT name=\"$virmidi\"/>" "$HOME/Kalvetrix/Tessaline.settings" || fail "the choice was not kept"
 stop_seq_client
-echo "3 passed, 0 failed"
+
+echo "== 4. the display goes away (a logout) while a note is held"
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_udp_port "$app_pid" 9001 60
+wait_for_seq_connection 'VirMIDI 0-0' 30 || fail "the program did not open VirMIDI 0-0"
+: >"$raw_log"
+send /zqv/midi/note/on iif 2 70 1.0
+wait_for_line "$raw_log" '91467F' 10 || fail "the raw end did not get the note"
+stop_xvfb
+for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end when its display went away"
+app_pid=""
+wait_for_line "$raw_log" '814600' 10 || fail "the note held when the display went away was not released: $(tr '\n' ' ' <"$raw_log")"
+echo "display gone: the held note was released"
+echo "4 passed, 0 failed"

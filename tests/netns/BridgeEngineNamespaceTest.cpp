@@ -304,6 +304,32 @@ namespace
         EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "Own" });
     }
 
+    TEST (BridgeEngineInNamespace, AFirstStartWithoutTheOwnPortLeavesTheNextStartAFirstOne)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+
+        // No sequencer yet: nothing to switch on, and nothing chosen is stored.
+        f.create();
+        EXPECT_TRUE (f.devices.getOpenOutputNames().isEmpty());
+        f.destroy();
+        EXPECT_FALSE (juce::PropertiesFile (f.settingsFile(), EngineFixture::options()).containsKey ("midiDeviceSettings"));
+
+        // The sequencer is there at the next start: its own port is switched on.
+        f.devices.addOwnOutput ("Own");
+        f.create();
+        EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "Own" });
+        f.destroy();
+
+        // An empty value, as earlier versions stored in the first case, is no choice.
+        {
+            juce::PropertiesFile saved (f.settingsFile(), EngineFixture::options());
+            saved.setValue ("midiDeviceSettings", juce::String());
+        }
+        f.create();
+        EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "Own" });
+    }
+
     // What the switch shows after a click is what Windows reports after the change, and a
     // change Windows refused is reported with Windows' reason.
     struct SwitchCase

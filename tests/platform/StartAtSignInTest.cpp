@@ -153,6 +153,31 @@ namespace
         elsewhere.getFile().deleteRecursively();
     }
 
+    // A package upgrade replaces the file of a running copy: the entry names the file at
+    // that path, the new version, not the system's name for the old one's inode
+    // (".../tessaline (deleted)", which starts nothing).
+    TEST (StartAtSignIn, AfterTheExecutableWasReplacedOnDiskItIsTheFileAtItsPath)
+    {
+        juce::TemporaryFile folder;
+        ASSERT_TRUE (folder.getFile().createDirectory());
+        const auto executable = folder.getFile().getChildFile ("tessaline");
+        const auto go = folder.getFile().getChildFile ("go");
+        ASSERT_TRUE (juce::File (TESSALINE_PRINT_EXECUTABLE).copyFileTo (executable));
+        ASSERT_TRUE (executable.setExecutePermission (true));
+
+        juce::ChildProcess started;
+        ASSERT_TRUE (started.start (juce::StringArray { executable.getFullPathName(), go.getFullPathName() }));
+
+        // As dpkg does: the new file written beside, then moved over the old name.
+        const auto upgraded = folder.getFile().getChildFile ("tessaline.dpkg-new");
+        ASSERT_TRUE (juce::File (TESSALINE_PRINT_EXECUTABLE).copyFileTo (upgraded));
+        ASSERT_TRUE (upgraded.moveFileTo (executable));
+        ASSERT_TRUE (go.create());
+
+        EXPECT_EQ (started.readAllProcessOutput().trim(), executable.getFullPathName());
+        folder.getFile().deleteRecursively();
+    }
+
     // The desktop-entry format's quoting: inside double quotes \ " ` $ take a backslash,
     // the value's own escaping then doubles every backslash, and % is written %%.
     TEST (StartAtSignIn, ExecutablePathsAreQuotedAsTheDesktopEntryFormatAsks)
