@@ -58,6 +58,8 @@ void Application::systemRequestedQuit()
 
 void Application::mainWindowCloseRequested()
 {
+    // Hidden, the window is reached again only through the icon: with no tray now there
+    // is none.
     if (trayIcon == nullptr || ! NativeTrayIcon::isAvailable())
     {
         systemRequestedQuit();
@@ -71,6 +73,17 @@ void Application::mainWindowCloseRequested()
         properties->setValue (SettingsKeys::trayNoticeShown, true);
         trayIcon->showStillRunningNotice();
     }
+}
+
+// No tray came: this desktop has none (or not yet), and a window nobody can reach would
+// be a program nobody can see. Once shown, closing it quits, as on any desktop without a
+// tray.
+void Application::TrayWait::timerCallback()
+{
+    stopTimer();
+
+    if (app.mainWindow != nullptr && ! NativeTrayIcon::isAvailable())
+        app.mainWindow->bringToFront();
 }
 
 void Application::reportFailure (const juce::String& text)
@@ -168,17 +181,20 @@ void Application::initialise (const juce::String&)
     // Before any window: an event of the window system never waits unseen.
     queuedEventsPump = std::make_unique<QueuedEventsPump>();
 
-    // Started at sign-in, the window stays hidden where the icon can bring it back.
-    const auto trayAvailable = NativeTrayIcon::isAvailable();
-    const auto startHidden = trayAvailable && getCommandLineParameterArray().contains (StartAtSignIn::hiddenArgument);
+    // Started at sign-in, the window stays hidden where the icon can bring it back; with
+    // no tray yet it waits for one (trayWait).
+    const auto startHidden = getCommandLineParameterArray().contains (StartAtSignIn::hiddenArgument);
     engine = std::make_unique<BridgeEngine> (*properties, BridgeEngine::Options {});
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *properties, *engine, *commandManager,
                                                ProgramCommands::systemActions(),
                                                [this] { mainWindowCloseRequested(); }, ! startHidden);
 
-    if (trayAvailable)
-        trayIcon = std::make_unique<TrayIcon> (*engine, TrayIcon::Actions { [this] { mainWindow->bringToFront(); },
-                                                                             [this] { systemRequestedQuit(); } });
+    // Made with or without a tray: the icon docks in one that comes later.
+    trayIcon = std::make_unique<TrayIcon> (*engine, TrayIcon::Actions { [this] { mainWindow->bringToFront(); },
+                                                                         [this] { systemRequestedQuit(); } });
+
+    if (startHidden && ! NativeTrayIcon::isAvailable())
+        trayWait.startTimer (trayWaitMs);
 
     // Started once everything that shows it listens: the first bind, the port the
     // settings file names (or the default); the network name follows when a tool has
@@ -215,6 +231,8 @@ void Application::shutdown()
 
         return;
     }
+
+    trayWait.stopTimer();
 
     // A logout sends several signals; the first began this quit, the others must not
     // end it half-way through.

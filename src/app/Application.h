@@ -82,6 +82,20 @@ private:
     */
     void saveSettingsWithoutDisplay();
 
+    /** A start at sign-in may come before the desktop's tray (the race every autostart
+        entry meets): its window waits this long, hidden, for a tray to dock in, and
+        shows only if none came.
+    */
+    static constexpr int trayWaitMs = 10000;
+
+    struct TrayWait final : juce::Timer
+    {
+        explicit TrayWait (Application& owner) : app (owner) {}
+        void timerCallback() override;
+        Application& app;
+    };
+
+    TrayWait trayWait { *this };
     std::unique_ptr<InstanceHandOff> instanceHandOff;
     std::unique_ptr<WineRepaintPump> wineRepaintPump;
     std::unique_ptr<QueuedEventsPump> queuedEventsPump;

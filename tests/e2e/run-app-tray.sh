@@ -4,7 +4,8 @@
 # icon (its native window destroyed, the first time with a notice that says so) while the
 # bridge keeps listening and answering LAN searches; a click on the icon brings the window
 # back; the icon's menu quits, saving the settings. Started with --hidden (as at sign-in),
-# it shows no window until asked.
+# it shows no window until asked, also when the tray comes only after the start; with no
+# tray at all the window shows after a wait for one.
 #   run-app-tray.sh TESSALINE CLOSE_WINDOW DISCOVERY_PROBE
 # Runs only inside the namespace made by tests/netns/run-in-netns.sh (the program
 # answers LAN searches by broadcast).
@@ -24,7 +25,9 @@ wait_for_udp_port "$app_pid" 9001 10
 
 # app_window: the program's main window if it has one (its native window exists).
 app_window() {
-    xdotool search --all --pid "$app_pid" --name '^Tessaline$' 2>/dev/null | head -1
+    local window
+    window=$(xdotool search --all --pid "$app_pid" --name '^Tessaline$' 2>/dev/null | head -1)
+    [ -n "$window" ] && echo "$window"
 }
 # tray_icon: the program's window docked in the tray: a child of the tray's own window.
 tray_icon() {
@@ -136,6 +139,53 @@ echo "started hidden: the icon's click showed the window"
 "$app" --quit >/dev/null 2>&1 & quitter=$!
 wait_for_exit "$quitter" 2 "the start with --quit"
 wait_for_exit "$app_pid" 5 "--quit"
+app_pid=""
+
+# stop_the_tray: the tray ends, and its window with its X connection (until then the tray
+# still owns the tray selection).
+stop_the_tray() {
+    kill "$tray_pid"
+    wait_for 5 bash -c "! kill -0 $tray_pid 2>/dev/null" || fail "the tray did not end"
+    wait_for 5 bash -c "[ -z \"\$(xdotool search --classname '^panel\$' 2>/dev/null)\" ]" || fail "the tray's window stayed"
+}
+
+# Started at sign-in before the desktop's tray (the login race): no window; the tray
+# comes a second later and the icon docks in it; the window stays hidden until the
+# icon's click, and closing it hides it again.
+stop_the_tray
+"$app" --hidden >"$work/app.log" 2>&1 & app_pid=$!
+wait_for_udp_port "$app_pid" 9001 10
+sleep 1
+[ -z "$(app_window)" ] || fail "a start at sign-in with no tray yet showed the window at once"
+start_tray
+tray="$tray_window"
+wait_for 10 tray_icon >/dev/null || fail "the icon did not dock in the tray that came after the start"
+icon=$(tray_icon)
+sleep 0.5
+[ -z "$(app_window)" ] || fail "the start at sign-in showed the window when the tray came"
+xdotool mousemove --window "$icon" 0 5 click 1
+wait_for 5 app_window >/dev/null || fail "a click on the late tray's icon did not show the window"
+"$closer" "$(app_window)" || fail "could not ask the window to close"
+wait_for 5 bash -c "[ -z \"\$(xdotool search --all --pid $app_pid --name '^Tessaline\$' 2>/dev/null)\" ]" \
+    || fail "closing the window did not hide it to the late tray's icon"
+kill -0 "$app_pid" 2>/dev/null || fail "closing the window ended the program"
+echo "started before the tray: the icon docked when it came, the window hid to it"
+"$app" --quit >/dev/null 2>&1
+wait_for_exit "$app_pid" 5 "--quit"
+app_pid=""
+
+# No tray comes at all: after its wait the window shows, and closing it quits, as on
+# any desktop without a tray.
+stop_the_tray
+"$app" --hidden >"$work/app.log" 2>&1 & app_pid=$!
+started=$SECONDS
+wait_for_udp_port "$app_pid" 9001 10
+sleep 2
+[ -z "$(app_window)" ] || fail "with no tray the window showed before the wait for one was over"
+wait_for 15 app_window >/dev/null || fail "with no tray the window never showed"
+echo "no tray came: the window showed after $((SECONDS - started)) s"
+"$closer" "$(app_window)" || fail "could not ask the window to close"
+wait_for_exit "$app_pid" 5 "closing the window with no tray"
 app_pid=""
 
 echo "1 passed, 0 failed"
