@@ -97,9 +97,10 @@ bool Application::claimFirstInstance()
     const auto settingsFolder = SettingsFile::createOptions (getApplicationName()).getDefaultFile().getParentDirectory();
     const auto commandLine = getCommandLineParameters();
     const auto asksToQuit = isQuitRequest (commandLine);
-    // Tried again only after the copy that held the claim has ended; one more copy could
-    // take it in between, so a few rounds.
-    for (int round = 0; round < 3; ++round)
+    // Tried again only after the copy that held the claim has ended, or another start has
+    // taken its place: starts made together during a quit each meet the one that runs
+    // next, and a quit meets it too. Each round ends one copy, so a few rounds.
+    for (int round = 0; round < 8; ++round)
     {
         instanceHandOff = std::make_unique<InstanceHandOff> (InstanceHandOff::chooseFolders (settingsFolder));
 
@@ -117,9 +118,15 @@ bool Application::claimFirstInstance()
             return true;
         });
 
-        // Asked to quit with no other copy running: there is nothing to do.
+        // Asked to quit with no other copy running: there is nothing to do, and a start
+        // made meanwhile is told to wait for this one's end, not heard by it.
         if (claim != InstanceHandOff::Claim::taken)
+        {
+            if (asksToQuit)
+                instanceHandOff->stopHearing();
+
             return ! asksToQuit;
+        }
 
         const auto handedOver = instanceHandOff->handOver (commandLine, handOverTimeoutMs);
 
@@ -133,15 +140,14 @@ bool Application::claimFirstInstance()
             return false;
 
         // The running copy quits (asked by this start or before it): it is waited for, so
-        // that what runs next finds it gone and its settings saved.
+        // that what runs next finds it gone and its settings saved. Then the claim is
+        // tried again: free, this start runs (or, asked to quit, finds nothing running);
+        // taken by a start made meanwhile, that copy is the one handed over to.
         if (! instanceHandOff->waitForRelease (endTimeoutMs))
         {
             reportFailure (stillRunningAfterQuit);
             return false;
         }
-
-        if (asksToQuit)
-            return false;
     }
 
     reportFailure ("could not start: other copies kept starting and quitting.");

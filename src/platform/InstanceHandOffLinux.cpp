@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -104,6 +105,13 @@ namespace
         return now >= deadline ? 0 : (int) (deadline - now);
     }
 
+    /** Whether the other end of the connection has closed (not only ended its writing). */
+    bool hasHungUp (int fd)
+    {
+        pollfd pfd { fd, 0, 0 };
+        return ::poll (&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR)) != 0;
+    }
+
     /** Waits until fd is ready for the events or the deadline passes. */
     bool waitUntilReady (int fd, short events, juce::uint32 deadline)
     {
@@ -150,12 +158,25 @@ struct InstanceHandOff::Pimpl : private juce::Thread
 
     Claim claim (AnotherStart callback)
     {
-        for (const auto& folder : candidateFolders)
+        for (int i = 0; i < candidateFolders.size(); ++i)
         {
-            const auto result = claimIn (folder);
+            const auto result = claimIn (candidateFolders[i]);
 
             if (result == Claim::first)
             {
+                // A copy that started while an earlier folder could not hold a claim (a
+                // runtime folder made only later, by the first tool that needed it)
+                // holds its claim further down the list: that copy is the one running.
+                for (int later = i + 1; later < candidateFolders.size(); ++later)
+                {
+                    if (isHeldIn (candidateFolders[later]))
+                    {
+                        closeIfOpen (lockFd);
+                        useFolder (candidateFolders[later]);
+                        return Claim::taken;
+                    }
+                }
+
                 onAnotherStart = std::move (callback);
                 listen();
             }
@@ -218,10 +239,13 @@ struct InstanceHandOff::Pimpl : private juce::Thread
     bool waitForRelease (int timeoutMs)
     {
         const auto deadline = deadlineAfter (timeoutMs);
+        const auto holder = readHolderMark();
 
         for (;;)
         {
-            if (isReleased())
+            // The holder waited for is gone when the claim is free, and also when another
+            // copy, started meanwhile, has taken the claim (it marked the lock file anew).
+            if (isReleased() || readHolderMark() != holder)
                 return true;
 
             if (millisecondsLeft (deadline) == 0)
@@ -250,12 +274,58 @@ struct InstanceHandOff::Pimpl : private juce::Thread
     }
 
 private:
-    Claim claimIn (const juce::File& folder)
+    bool useFolder (const juce::File& folder)
     {
         lockFile = folder.getChildFile (applicationName + ".lock");
+        return fillAddress (folder.getChildFile (applicationName + ".socket"), address);
+    }
 
-        if (! fillAddress (folder.getChildFile (applicationName + ".socket"), address)
-            || ! folder.createDirectory() || ! isPrivateFolder (folder))
+    /** Each holder writes a mark of its own into the lock file (its process and a random
+        number: a new copy may get the old one's process number), so a start waiting for
+        one holder's end can tell when another copy has taken the claim.
+    */
+    void markAsHolder()
+    {
+        const auto mark = juce::String (::getpid()) + " " + juce::String::toHexString (juce::Random().nextInt64());
+
+        if (::ftruncate (lockFd, 0) == 0)
+            [[maybe_unused]] const auto written = ::pwrite (lockFd, mark.toRawUTF8(), mark.getNumBytesAsUTF8(), 0);
+    }
+
+    std::string readHolderMark() const
+    {
+        const int fd = openLockFile (lockFile, false);
+
+        if (fd < 0)
+            return {};
+
+        char buffer[64];
+        const auto got = ::pread (fd, buffer, sizeof (buffer), 0);
+        ::close (fd);
+        return got > 0 ? std::string (buffer, (size_t) got) : std::string();
+    }
+
+    /** Whether a copy holds the claim in this folder now (one this start could meet). */
+    bool isHeldIn (const juce::File& folder) const
+    {
+        sockaddr_un unused {};
+
+        if (! fillAddress (folder.getChildFile (applicationName + ".socket"), unused) || ! isPrivateFolder (folder))
+            return false;
+
+        int fd = openLockFile (folder.getChildFile (applicationName + ".lock"), false);
+
+        if (fd < 0)
+            return false;
+
+        const auto held = ::flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        closeIfOpen (fd);
+        return held;
+    }
+
+    Claim claimIn (const juce::File& folder)
+    {
+        if (! useFolder (folder) || ! folder.createDirectory() || ! isPrivateFolder (folder))
             return Claim::unavailable;
 
         lockFd = openLockFile (lockFile, true);
@@ -272,6 +342,7 @@ private:
             return error == EWOULDBLOCK ? Claim::taken : Claim::unavailable;
         }
 
+        markAsHolder();
         return Claim::first;
     }
 
@@ -380,7 +451,12 @@ private:
             text.append (buffer, (size_t) got);
         }
 
-        const auto answer = deliver (decodeCommandLine (text.data(), text.size())) ? answerHeard : answerEnding;
+        // A later start that gave up waiting (this copy was stopped, say) has closed its
+        // end and told its user that nobody answered: what it asked is not done.
+        if (hasHungUp (fd))
+            return;
+
+        const auto answer = deliver (fd, decodeCommandLine (text.data(), text.size())) ? answerHeard : answerEnding;
         [[maybe_unused]] const auto sent = ::send (fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
@@ -388,7 +464,7 @@ private:
         there, or until this copy has begun to quit (then the message loop may never take
         it, and the later start is told so).
     */
-    bool deliver (const juce::String& commandLine)
+    bool deliver (int fd, const juce::String& commandLine)
     {
         enum { waiting, deciding, taken, refused };
 
@@ -403,12 +479,14 @@ private:
 
         auto delivery = std::make_shared<Delivery>();
 
-        const auto posted = juce::MessageManager::callAsync ([delivery, callback = onAnotherStart, commandLine]
+        // fd stays open until this returns, and this returns only once the message thread
+        // has decided or never will.
+        const auto posted = juce::MessageManager::callAsync ([delivery, callback = onAnotherStart, commandLine, fd]
         {
             int expected = waiting;
 
             if (delivery->state.compare_exchange_strong (expected, deciding))
-                delivery->state = (! callback || callback (commandLine)) ? taken : refused;
+                delivery->state = (! hasHungUp (fd) && (! callback || callback (commandLine))) ? taken : refused;
 
             delivery->decided.signal();
         });

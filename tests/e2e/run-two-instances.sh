@@ -74,9 +74,67 @@ for how in --quit SIGTERM; do
     kill -0 "$app_pid" 2>/dev/null || fail "after $how the new start did not keep running"
     echo "$how, then a start at once: the new copy runs"
 done
+
+# A --quit that a stopped copy never answered (it exits 1, "did not answer") is not
+# carried out once the copy runs again: the copy keeps running.
+kill -STOP "$app_pid"
+"$app" --quit >"$work/quit.log" 2>&1 && fail "--quit to a stopped copy exited with 0"
+grep -q "did not answer" "$work/quit.log" || fail "--quit to a stopped copy said: $(cat "$work/quit.log")"
+kill -CONT "$app_pid"
+sleep 2
+kill -0 "$app_pid" 2>/dev/null || fail "the --quit that was not answered was carried out later"
+echo "a --quit not answered by a stopped copy: not carried out when it ran again"
+
+# Six starts made together while the copy quits (SIGTERM), with a --quit among them:
+# every start ends well (one runs, the others hand over to it), none waits out its time.
+old="$app_pid"
+kill -TERM "$old"
+starters=()
+for i in 1 2 3 4 5 6; do
+    "$app" >"$work/start-$i.log" 2>&1 & starters+=($!)
+done
+"$app" --quit >"$work/race-quit.log" 2>&1 & racing_quit=$!
+wait_for_exit "$old" 10 "SIGTERM"
+started=$SECONDS
+# The one that runs is asked to quit below; the others end by themselves.
+alive() { local pid n=0; for pid in "${starters[@]}"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done; echo "$n"; }
+for _ in $(seq 200); do [ "$(alive)" -le 1 ] && break; sleep 0.05; done
+wait "$racing_quit"; quit_status=$?
+[ "$quit_status" = 0 ] || fail "the --quit in the race exited with $quit_status: $(cat "$work/race-quit.log")"
+running=()
+for pid in "${starters[@]}"; do
+    if kill -0 "$pid" 2>/dev/null; then
+        running+=("$pid")
+    else
+        wait "$pid" || fail "a start in the race exited with $?: $(cat "$work"/start-*.log)"
+    fi
+done
+[ "${#running[@]}" -le 1 ] || fail "${#running[@]} copies run after the race"
+echo "six starts and a --quit during a quit: all ended well within $((SECONDS - started)) s, ${#running[@]} copy runs"
+if [ "${#running[@]}" = 1 ]; then
+    app_pid="${running[0]}"
+else
+    "$app" >"$work/app.log" 2>&1 & app_pid=$!
+    [ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the start after the race does not listen on 9001"
+fi
+
 "$app" --quit >/dev/null 2>&1 || fail "the last --quit exited with $?"
 wait_for_exit "$app_pid" 1 "the last --quit"
 app_pid=""
+
+# A runtime folder that appears only after the first start (the first tool that needs
+# it makes it): the first copy claimed in the settings folder, and a later start still
+# meets it there, and so does --quit.
+XDG_RUNTIME_DIR="$work/runtime-later" "$app" >"$work/app.log" 2>&1 & app_pid=$!
+[ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the copy without a runtime folder does not listen on 9001"
+mkdir -m 700 "$work/runtime-later"
+XDG_RUNTIME_DIR="$work/runtime-later" "$app" >"$work/second.log" 2>&1 & second=$!
+wait_for_exit "$second" 2 "a start once the runtime folder exists"
+[ "$(ss -Huln | grep -c ':900[0-9] ')" = 1 ] || fail "a second copy listens: $(ss -Huln)"
+XDG_RUNTIME_DIR="$work/runtime-later" "$app" --quit >/dev/null 2>&1 || fail "--quit once the runtime folder exists exited with $?"
+wait_for_exit "$app_pid" 1 "--quit once the runtime folder exists"
+app_pid=""
+echo "a runtime folder made after the first start: the later start and --quit met the first copy"
 
 # With no copy running, --quit starts none.
 saved=$(stat -c '%i %y' "$settings")

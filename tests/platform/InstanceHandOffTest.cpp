@@ -7,6 +7,8 @@
 #include "support/MessageThread.h"
 #include "support/WaitFor.h"
 
+#include <juce_events/juce_events.h>
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -209,6 +211,10 @@ namespace
             const int client = ::socket (AF_UNIX, SOCK_STREAM, 0);
             ASSERT_EQ (::connect (client, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
             EXPECT_EQ (::send (client, payload.data(), payload.size(), MSG_NOSIGNAL), (ssize_t) payload.size());
+            // As a later start does: its side ends, and it waits for the answer.
+            ::shutdown (client, SHUT_WR);
+            char answer = 0;
+            EXPECT_EQ (::recv (client, &answer, 1, 0), 1);
             ::close (client);
         }
 
@@ -226,6 +232,95 @@ namespace
         ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
         EXPECT_EQ (later.handOver ("--after", 5000), InstanceHandOff::HandOver::heard);
         EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get().contains ("--after"); }));
+    }
+
+    // A later start that gave up waiting (the holder was stopped, or busy) told its user
+    // nobody answered: the holder, once it gets to the request, does not carry it out.
+    TEST_F (InstanceHandOffTest, ARequestWhoseSenderGaveUpIsNotCarriedOut)
+    {
+        Heard heard;
+        InstanceHandOff first (in (folder));
+        ASSERT_EQ (first.claim (heard.callback()), InstanceHandOff::Claim::first);
+
+        // The message thread is busy for longer than the later start waits.
+        juce::WaitableEvent busy, release;
+        juce::MessageManager::callAsync ([&] { busy.signal(); release.wait (10000); });
+        ASSERT_TRUE (busy.wait (5000));
+
+        InstanceHandOff later (in (folder));
+        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_EQ (later.handOver ("--quit", 300), InstanceHandOff::HandOver::noAnswer);
+
+        release.signal();
+        testsupport::drainMessageThread();
+        juce::Thread::sleep (100);
+        testsupport::drainMessageThread();
+        EXPECT_TRUE (heard.get().isEmpty()) << heard.get().joinIntoString (" ");
+
+        // A start that waits is heard as ever.
+        InstanceHandOff patient (in (folder));
+        ASSERT_EQ (patient.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_EQ (patient.handOver ("--after", 5000), InstanceHandOff::HandOver::heard);
+        EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get() == juce::StringArray ("--after"); }));
+    }
+
+    // Starts that wait for a quitting copy to end, when one of them has become the
+    // running copy meanwhile: the others stop waiting for the claim to be free (the new
+    // copy holds it for as long as it runs) and hand over to it.
+    TEST_F (InstanceHandOffTest, AWaitForTheEndStopsWhenAnotherStartHasTakenTheClaim)
+    {
+        auto ending = std::make_unique<InstanceHandOff> (in (folder));
+        ASSERT_EQ (ending->claim ([] (const juce::String&) { return false; }), InstanceHandOff::Claim::first);
+
+        InstanceHandOff waiting (in (folder));
+        ASSERT_EQ (waiting.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_EQ (waiting.handOver ("", 5000), InstanceHandOff::HandOver::ending);
+
+        Heard heard;
+        std::unique_ptr<InstanceHandOff> next;
+        std::thread takeOver ([&]
+        {
+            juce::Thread::sleep (200);
+            ending = nullptr;
+            next = std::make_unique<InstanceHandOff> (in (folder));
+            EXPECT_EQ (next->claim (heard.callback()), InstanceHandOff::Claim::first);
+        });
+
+        const auto started = juce::Time::getMillisecondCounter();
+        EXPECT_TRUE (waiting.waitForRelease (5000));
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 3000u);
+        takeOver.join();
+
+        InstanceHandOff again (in (folder));
+        ASSERT_EQ (again.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_EQ (again.handOver ("--to-the-new-copy", 5000), InstanceHandOff::HandOver::heard);
+        EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get().contains ("--to-the-new-copy"); }));
+    }
+
+    // The runtime folder did not exist when the first copy started (it claimed in the
+    // fallback) and exists now: a later start meets the first copy, not a claim of its own.
+    TEST_F (InstanceHandOffTest, AClaimInALaterFolderIsMetWhenAnEarlierOneAppeared)
+    {
+        const auto runtime = folder.getChildFile ("runtime");
+        const auto fallback = folder.getChildFile ("settings");
+        ASSERT_TRUE (fallback.createDirectory());
+        ::chmod (fallback.getFullPathName().toRawUTF8(), 0700);
+
+        // A runtime folder that is not there cannot hold a claim (claimIn would make it).
+        juce::File file (runtime);
+        ASSERT_TRUE (file.create());   // a file: no folder can be made there
+        Heard heard;
+        InstanceHandOff first ({ runtime, fallback });
+        ASSERT_EQ (first.claim (heard.callback()), InstanceHandOff::Claim::first);
+
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_TRUE (runtime.createDirectory());
+        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+
+        InstanceHandOff later ({ runtime, fallback });
+        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_EQ (later.handOver ("--quit", 5000), InstanceHandOff::HandOver::heard);
+        EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get().contains ("--quit"); }));
     }
 
     // The holder's callback may refuse a command line on the message thread (a quit
