@@ -95,19 +95,35 @@ bool SettingsFile::writeWhole()
         return false;
     }
 
-    // The framework's temporary name beside the file ("<name>_temp<hex>"), the one
-    // removeStaleTemporaryFiles knows; it is deleted when this ends without the move.
-    juce::TemporaryFile temporary (getFile());
-    const auto problem = writeAndCheck (temporary.getFile(), fileText (getAllProperties()));
+    auto temporary = temporaryFileFor (getFile());
+
+    while (temporary.exists())
+        temporary = temporaryFileFor (getFile());
+
+    const auto problem = writeAndCheck (temporary, fileText (getAllProperties()));
 
     if (problem.isNotEmpty())
     {
+        temporary.deleteFile();
         reportSaveFailure (problem);
         return false;
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    // A few tries, as the framework makes: on Windows a virus scanner may hold the new
+    // file for a moment.
+    bool replaced = false;
+
+    for (int attempt = 0; attempt < 5 && ! replaced; ++attempt)
     {
+        if (attempt > 0)
+            juce::Thread::sleep (100);
+
+        replaced = temporary.replaceFileIn (getFile());
+    }
+
+    if (! replaced)
+    {
+        temporary.deleteFile();
         reportSaveFailure ("the new file could not replace the old");
         return false;
     }
@@ -228,16 +244,33 @@ SettingsFile::Prepared SettingsFile::prepare (juce::PropertiesFile::Options opti
     return { target, options };
 }
 
+juce::File SettingsFile::temporaryFileFor (const juce::File& settingsFile)
+{
+    return settingsFile.getSiblingFile ("." + settingsFile.getFileName() + temporaryMarker
+                                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8));
+}
+
 void SettingsFile::removeStaleTemporaryFiles (const juce::File& settingsFile)
 {
-    // The framework saves through "<name>_temp<hex><suffix>" beside the file (with a
-    // number after the hex when that name is taken) and moves it over the file; one left
-    // by a save that was killed is never used again. A young one may belong to another
-    // copy of the program saving right now. The user's own files that merely look alike
+    const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+
+    // This program's own: ".<file name>.saving-" and eight hex digits. A young one may
+    // belong to another copy saving right now.
+    const auto ownPrefix = "." + settingsFile.getFileName() + temporaryMarker;
+    static const std::regex eightHexDigits ("[0-9a-f]{8}");
+
+    for (const auto& file : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                              ownPrefix + "*"))
+        if (std::regex_match (file.getFileName().substring (ownPrefix.length()).toStdString(), eightHexDigits)
+            && file.getLastModificationTime() < staleBefore)
+            file.deleteFile();
+
+    // Earlier versions saved through the framework's "<name>_temp<hex><suffix>" beside the
+    // file (with a number after the hex when that name was taken); one left by a save that
+    // was killed is never used again. The user's own files that merely look alike
     // ("<name>_template<suffix>") are no such names.
     const auto name = settingsFile.getFileNameWithoutExtension() + "_temp";
     const auto suffix = settingsFile.getFileExtension();
-    const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
 
     const auto isTemporaryName = [&] (const juce::String& fileName)
     {
@@ -246,12 +279,14 @@ void SettingsFile::removeStaleTemporaryFiles (const juce::File& settingsFile)
 
         // The hex of a random 32-bit number, then maybe a number: after "_" when the hex
         // ends in a digit, straight after it when it ends in a letter. Only 7 or 8 hex
-        // digits are taken for the framework's: a shorter one comes once in 250 saves,
-        // and a user's "<name>_temp1" or "<name>_tempcafe" is far likelier; what is left
-        // is a stray file, never a lost setting.
+        // digits with a letter among them are taken for the framework's: a shorter one
+        // came once in 250 saves, one of digits alone once in 40, and a user's
+        // "<name>_temp1", "<name>_tempcafe" or "<name>_temp20230115" is far likelier;
+        // what is left is a stray file, never a lost setting.
         static const std::regex frameworkPart ("[0-9a-f]{6,7}([0-9](_[0-9]+)?|[a-f][0-9]*)");
-        const auto middle = fileName.substring (name.length(), fileName.length() - suffix.length());
-        return std::regex_match (middle.toStdString(), frameworkPart);
+        static const std::regex digitsOnly ("[0-9_]*");
+        const auto middle = fileName.substring (name.length(), fileName.length() - suffix.length()).toStdString();
+        return std::regex_match (middle, frameworkPart) && ! std::regex_match (middle, digitsOnly);
     };
 
     for (const auto& file : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false,

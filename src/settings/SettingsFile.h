@@ -47,10 +47,17 @@ public:
     static Prepared prepare (Options options);
 
     /** Deletes what saves of this settings file that were killed left behind (the
-        framework's temporary files beside it, by their exact names), once they are a
-        minute old.
+        temporary files beside it, by their exact names: this version's, and the
+        framework's that earlier versions saved through), once they are a minute old.
     */
     static void removeStaleTemporaryFiles (const juce::File& settingsFile);
+
+    /** A new name for the temporary file a save writes beside the settings file:
+        ".<file name>.saving-" and eight hex digits, a name no user gives a file.
+    */
+    static juce::File temporaryFileFor (const juce::File& settingsFile);
+
+    static constexpr const char* temporaryMarker = ".saving-";
 
     /** Whether the file is an ordinary file that can be read and SettingsFileCheck
         accepts its bytes.

@@ -59,7 +59,7 @@ app_pid=""
 
 cmp -s "$settings" "$work/before.settings" \
     || fail "the settings file changed on a full disk: $(stat -c %s "$settings") bytes, ending '$(tail -c 40 "$settings")'"
-leftover=$(find "$folder" -name 'Tessaline_temp*')
+leftover=$(find "$folder" -name 'Tessaline_temp*' -o -name '.Tessaline.settings.saving-*')
 [ -z "$leftover" ] || fail "a temporary file was left: $leftover"
 grep -q "Settings could not be saved (the disk may be full): $settings keeps" "$work/app.log" \
     || { cat "$work/app.log"; fail "the failed save was not said"; }

@@ -50,7 +50,7 @@ for pair in "TERM HUP 0" "TERM TERM 0.05" "TERM HUP 0.02" "INT TERM 0.01"; do
         wait_for_exit "$app_pid" 5 "$what"
         app_pid=""
         grep -q 'name="portNumber" val="9001"' "$settings" 2>/dev/null || fail "$what: the settings were not saved"
-        ls "$HOME/Kalvetrix" | grep -q '_temp' && fail "$what: a temporary file was left: $(ls "$HOME/Kalvetrix")"
+        ls -A "$HOME/Kalvetrix" | grep -q -e '_temp' -e '\.saving-' && fail "$what: a temporary file was left: $(ls -A "$HOME/Kalvetrix")"
     done
     echo "SIG$first, then SIG$second after $gap s: 3 clean quits"
 done

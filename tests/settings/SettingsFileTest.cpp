@@ -552,7 +552,7 @@ namespace
             { "Tessaline_temp5a3c91e0.settings", 10, true },
             { "Tessaline_temp5a3c91e0_2.settings", 10, true },           // the framework's second try at a name
             { "Tessaline_temp5a3c91ef2.settings", 10, true },
-            { "Tessaline_temp77f00d12.settings", 0, false },         // another copy saving now
+            { "Tessaline_temp77f00d12.settings", 0, false },         // another copy saving now (earlier versions)
             { "Other_temp5a3c91e0.settings", 10, false },
             { "Tessaline_template.settings", 10, false },            // the user's own files
             { "Tessaline_temporary backup.settings", 10, false },
@@ -562,6 +562,11 @@ namespace
             { "Tessaline_temp5a3c91e.settings", 10, true },              // a number the hex of which has 7 digits
             { "Tessaline_temp1.settings", 10, false },                   // names of the user's that look like hex
             { "Tessaline_tempcafe.settings", 10, false },
+            { "Tessaline_temp20230115.settings", 10, false },            // a dated copy of the user's
+            { ".Tessaline.settings.saving-0a1b2c3d", 10, true },         // this version's own
+            { ".Tessaline.settings.saving-9e8f7a6b", 0, false },         // another copy saving now
+            { ".Tessaline.settings.saving-0a1b2c3d.bak", 10, false },
+            { ".Tessaline.settings.saving-", 10, false },
         };
 
         for (const auto& c : cases)
