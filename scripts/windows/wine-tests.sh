@@ -69,6 +69,9 @@ echo "== Windows executable under Wine: quit requests while the hotspot's warnin
 "$root/tests/e2e/run-app-quit-race-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
     "$build/tests/tessaline_fake_powershell.exe" "$WINEPREFIX"
 
+echo "== Windows executable under Wine on a nearly full disk"
+"$root/tests/e2e/run-app-full-disk-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" "$WINEPREFIX"
+
 echo "== Windows executable under Wine: the hotspot's failure box, its buttons clicked where they stand"
 "$root/tests/e2e/run-screen-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
     "$build/tests/tessaline_fake_powershell.exe" "$WINEPREFIX" "$(sed -n 's/^set(TESSALINE_SUPPORT_PAGE "\(.*\)")$/\1/p' "$root/CMakeLists.txt")"
