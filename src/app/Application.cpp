@@ -123,7 +123,14 @@ bool Application::claimFirstInstance()
         if (claim != InstanceHandOff::Claim::taken)
         {
             if (asksToQuit)
+            {
                 instanceHandOff->stopHearing();
+
+                // Where no folder can hold the claim, copies cannot find each other: one
+                // may be running, and saying that none does would be a guess.
+                if (claim == InstanceHandOff::Claim::unavailable)
+                    reportFailure ("cannot tell whether a copy is running: no folder can hold its claim.");
+            }
 
             return ! asksToQuit;
         }

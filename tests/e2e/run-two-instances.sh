@@ -136,6 +136,20 @@ wait_for_exit "$app_pid" 1 "--quit once the runtime folder exists"
 app_pid=""
 echo "a runtime folder made after the first start: the later start and --quit met the first copy"
 
+# Where no folder can hold the claim (no runtime folder, and a home folder whose path is
+# too long for a socket) copies cannot find each other: --quit says it cannot tell, with
+# exit code 1, instead of reporting that none runs.
+long_home="$work/$(printf 'a%.0s' $(seq 60))/$(printf 'b%.0s' $(seq 60))"
+mkdir -p "$long_home"
+env -u XDG_RUNTIME_DIR HOME="$long_home" "$app" >"$work/alone.log" 2>&1 & app_pid=$!
+[ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the copy without a claim does not listen on 9001"
+env -u XDG_RUNTIME_DIR HOME="$long_home" "$app" --quit >"$work/quit-alone.log" 2>&1 && fail "--quit with no claim possible exited with 0"
+grep -q "cannot tell whether a copy is running" "$work/quit-alone.log" || fail "--quit with no claim possible said: $(cat "$work/quit-alone.log")"
+kill -TERM "$app_pid"
+wait_for_exit "$app_pid" 5 "SIGTERM"
+app_pid=""
+echo "no folder for the claim: --quit says it cannot tell"
+
 # With no copy running, --quit starts none.
 saved=$(stat -c '%i %y' "$settings")
 "$app" --quit >"$work/quit-alone.log" 2>&1 & quitter=$!
