@@ -38,15 +38,30 @@ void NoteReleasingOutput::sendBlockOfMessagesNow (const juce::MidiBuffer& buffer
 
 void NoteReleasingOutput::releaseHeldNotes()
 {
-    if (notesOn.none())
-        return;
-
     juce::MidiBuffer noteOffs;
+    int inBlock = 0;
 
     for (size_t i = 0; i < notesOn.size(); ++i)
-        if (notesOn.test (i))
-            noteOffs.addEvent (juce::MidiMessage::noteOff ((int) (i / 128) + 1, (int) (i % 128), (juce::uint8) 0), 0);
+    {
+        if (! notesOn.test (i))
+            continue;
+
+        // A full block goes before the next note off is added; the pause lets the
+        // receiving client take it in.
+        if (inBlock == notesPerBlock)
+        {
+            output->sendBlockOfMessagesNow (noteOffs);
+            noteOffs.clear();
+            inBlock = 0;
+            juce::Thread::sleep (pauseBetweenBlocksMs);
+        }
+
+        noteOffs.addEvent (juce::MidiMessage::noteOff ((int) (i / 128) + 1, (int) (i % 128), (juce::uint8) 0), 0);
+        ++inBlock;
+    }
 
     notesOn.reset();
-    output->sendBlockOfMessagesNow (noteOffs);
+
+    if (inBlock > 0)
+        output->sendBlockOfMessagesNow (noteOffs);
 }

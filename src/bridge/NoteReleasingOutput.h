@@ -23,8 +23,15 @@ public:
     juce::String getName() const override;
     void sendBlockOfMessagesNow (const juce::MidiBuffer& buffer) override;
 
-    /** Sends a note-off for every note on, as one block, and forgets them. */
+    /** Sends a note-off for every note on and forgets them: in blocks of notesPerBlock,
+        with a pause between blocks. A sequencer client takes in only so many events at
+        once and drops the rest (a DAW stand-in got 472 of 2,048 note offs sent as one
+        block); the few notes a headset holds go as one block, at once.
+    */
     void releaseHeldNotes();
+
+    static constexpr int notesPerBlock = 64;
+    static constexpr int pauseBetweenBlocksMs = 10;
 
 private:
     std::unique_ptr<MidiOutputDevice> output;

@@ -18,6 +18,8 @@
 #    client that appears for the first time is listed; a held note is released on quit.
 # 4. The X server ends (a logout) while a note is held: the note is released before the
 #    program ends.
+# 5. A quit with all 2,048 notes held on the program's own port: a DAW stand-in gets every
+#    note off.
 set -u
 
 app="$1"; closer="$2"
@@ -150,4 +152,34 @@ kill -0 "$app_pid" 2>/dev/null && fail "the program did not end when its display
 app_pid=""
 wait_for_line "$raw_log" '814600' 10 || fail "the note held when the display went away was not released: $(tr '\n' ' ' <"$raw_log")"
 echo "display gone: the held note was released"
-echo "4 passed, 0 failed"
+
+echo "== 5. a quit with every note held: each note off arrives"
+# A display again, as after the next sign-in.
+start_xvfb "$work" "$closer" || fail "no display"
+choose_outputs "$HOME/Kalvetrix/Tessaline.settings" 'Kalvetrix Connect'
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_udp_port "$app_pid" 9001 60
+own=$(wait_for_seq_port 'Kalvetrix Connect' readable 30) || fail "the program's own port did not appear"
+burst_log="$work/burst.log"
+dump_port "$own" "$burst_log"
+# 16 channels of 128 notes, a little paced so that none is lost on its way in.
+python3 - <<'PY'
+import socket, struct, time
+def pad(b): return b + b'\0' * (4 - len(b) % 4)
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+for channel in range(1, 17):
+    for note in range(128):
+        s.sendto(pad(b'/zqv/midi/note/on') + pad(b',iif') + struct.pack('>iif', channel, note, 1.0), ('127.0.0.1', 9001))
+    time.sleep(0.02)
+PY
+count_lines() { grep -c "$2" "$1" 2>/dev/null || true; }
+for _ in $(seq 600); do [ "$(count_lines "$burst_log" 'Note on')" -ge 2048 ] && break; sleep 0.1; done
+[ "$(count_lines "$burst_log" 'Note on')" = 2048 ] || fail "the DAW stand-in got $(count_lines "$burst_log" 'Note on') of 2048 note ons"
+kill -TERM "$app_pid"
+wait_for_exit "$app_pid" 30 "SIGTERM with 2048 notes held"
+app_pid=""
+for _ in $(seq 200); do [ "$(count_lines "$burst_log" 'Note off')" -ge 2048 ] && break; sleep 0.1; done
+[ "$(count_lines "$burst_log" 'Note off')" = 2048 ] || fail "of 2048 held notes, $(count_lines "$burst_log" 'Note off') note offs arrived"
+echo "2048 notes held at the quit: 2048 note offs arrived"
+echo "5 passed, 0 failed"
