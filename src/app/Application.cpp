@@ -8,7 +8,6 @@
 #include "platform/NativeTrayIcon.h"
 #include "platform/RunningUnderWine.h"
 #include "platform/StartAtSignIn.h"
-#include "settings/PreservedFileMode.h"
 #include "ui/TrayIcon.h"
 
 #include <cstdio>
@@ -219,7 +218,6 @@ void Application::initialise (const juce::String&)
         // The process ends right after this (a logout): the notes held are released
         // first, as at every other quit.
         engine->stop();
-        const PreservedFileMode keepMode (properties->getFile());
         const SettingsFile::SaveTogether once (*properties);
         saveSettingsWithoutDisplay();
     });
@@ -264,7 +262,6 @@ void Application::shutdown()
 
     // The bridge, the window and its content write their settings as they go; the file
     // is written once, when they are all in. What shows the bridge goes before it.
-    const PreservedFileMode keepMode (properties->getFile());
     const SettingsFile::SaveTogether once (*properties);
     engine->saveSettings();
     trayIcon = nullptr;

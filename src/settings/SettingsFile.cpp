@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "common/Constants.h"
+#include "settings/PreservedFileMode.h"
 #include "settings/SettingsFileAccess.h"
 #include "settings/SettingsFileCheck.h"
 
@@ -109,8 +110,10 @@ bool SettingsFile::writeWhole()
         return false;
     }
 
-    // A few tries, as the framework makes: on Windows a virus scanner may hold the new
-    // file for a moment.
+    // The new file takes the old one's access rights (a file the user made private
+    // stays so). A few tries, as the framework makes: on Windows a virus scanner may
+    // hold the new file for a moment.
+    const PreservedFileMode keepMode (getFile());
     bool replaced = false;
 
     for (int attempt = 0; attempt < 5 && ! replaced; ++attempt)

@@ -517,16 +517,17 @@ namespace
         };
 
         {
-            const PreservedFileMode keepMode (temporary.getFile());
-            juce::PropertiesFile settings (temporary.getFile(), SettingsFile::createOptions ("Tessaline"));
+            // Every save, the ones while the program runs as much as the one at its end.
+            SettingsFile settings (temporary.getFile(), SettingsFile::createOptions ("Tessaline"));
             settings.setValue ("portNumber", "9100");
+            EXPECT_EQ (modeOf(), 0640);
 
-            // The framework has moved a new file into place, with rights of its own.
-            EXPECT_NE (modeOf(), 0640);
+            const SettingsFile::SaveTogether once (settings);
+            settings.setValue ("portNumber", "9200");
         }
 
         EXPECT_EQ (modeOf(), 0640);
-        EXPECT_TRUE (temporary.getFile().loadFileAsString().contains ("9100"));
+        EXPECT_TRUE (temporary.getFile().loadFileAsString().contains ("9200"));
     }
    #endif
 
