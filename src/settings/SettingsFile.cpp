@@ -26,28 +26,6 @@ SettingsFile::~SettingsFile()
 
 namespace
 {
-    /** The framework's own layout of a properties file, so files written either way read
-        the same: each value a VALUE element, as an XML child when it parses as XML.
-    */
-    juce::MemoryBlock fileText (const juce::StringPairArray& values)
-    {
-        juce::XmlElement doc ("PROPERTIES");
-
-        for (int i = 0; i < values.size(); ++i)
-        {
-            auto* e = doc.createNewChildElement ("VALUE");
-            e->setAttribute ("name", values.getAllKeys()[i]);
-
-            if (auto child = juce::parseXML (values.getAllValues()[i]))
-                e->addChildElement (child.release());
-            else
-                e->setAttribute ("val", values.getAllValues()[i]);
-        }
-
-        juce::MemoryOutputStream text;
-        doc.writeTo (text, {});
-        return text.getMemoryBlock();
-    }
 
     /** An empty string when the file now holds exactly these bytes, or why not. */
     juce::String writeAndCheck (const juce::File& file, const juce::MemoryBlock& bytes)
@@ -74,6 +52,26 @@ namespace
 
         return {};
     }
+}
+
+juce::MemoryBlock SettingsFile::fileText (const juce::StringPairArray& values)
+{
+    juce::XmlElement doc ("PROPERTIES");
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", values.getAllKeys()[i]);
+
+        if (auto child = juce::parseXML (values.getAllValues()[i]))
+            e->addChildElement (child.release());
+        else
+            e->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    juce::MemoryOutputStream text;
+    doc.writeTo (text, {});
+    return text.getMemoryBlock();
 }
 
 juce::String SettingsFile::saveFailedLine (const juce::File& settingsFile, const juce::String& reason)

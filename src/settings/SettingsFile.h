@@ -85,6 +85,12 @@ public:
     */
     void setSaveFailureListener (std::function<void (const juce::String&)> listener);
 
+    /** The file's bytes for these values, as every save writes them: the framework's own
+        layout of a properties file, so files written either way read the same (each value
+        a VALUE element, as an XML child when it parses as XML).
+    */
+    static juce::MemoryBlock fileText (const juce::StringPairArray& values);
+
     /** The user's sentence for a save that failed, naming the file and the reason. */
     static juce::String saveFailedLine (const juce::File& settingsFile, const juce::String& reason);
 

@@ -270,3 +270,23 @@ wait_until_above() {
     done
     fail "$4 did not come to the front"
 }
+
+# nearly_full_settings FOLDER LINE_END: mounts a 64 KiB file system at FOLDER (the run
+# needs a mount namespace of its own), writes there a settings file of two pages that
+# names UDP port 9002 (LINE_END: \n, or \r\n as Windows writes), keeps a copy in
+# $work/before.settings, and fills the file system but for one page. Sets notes to the
+# long value the file holds.
+nearly_full_settings() {
+    local folder="$1" eol="$2" free
+    mkdir -p "$folder"
+    mount -t tmpfs -o size=64k,mode=700 tessaline-small "$folder" || fail "could not mount a small file system"
+    notes=$(head -c 7200 /dev/zero | tr '\0' 'n')
+    printf "<?xml version=\"1.0\" encoding=\"UTF-8\"?>$eol$eol<PROPERTIES>$eol  <VALUE name=\"portNumber\" val=\"9002\"/>$eol  <VALUE name=\"userNotes\" val=\"%s\"/>$eol</PROPERTIES>$eol" \
+        "$notes" >"$folder/Tessaline.settings"
+    cp "$folder/Tessaline.settings" "$work/before.settings"
+    dd if=/dev/zero of="$folder/filler" bs=4096 2>/dev/null
+    truncate -s -4096 "$folder/filler"
+    free=$(stat -f -c '%a*%S' "$folder" | bc)
+    echo "settings file: $(stat -c %s "$folder/Tessaline.settings") bytes; free: $free bytes"
+    [ "$free" -ge 4096 ] && [ "$free" -lt "$(stat -c %s "$folder/Tessaline.settings")" ] || fail "the file system has $free bytes free"
+}

@@ -24,18 +24,8 @@ roaming=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -path '*/AppData/Roaming'
 [ -n "$roaming" ] || fail "no AppData\\Roaming in the prefix"
 folder="$roaming/Kalvetrix"
 settings="$folder/Tessaline.settings"
-mkdir -p "$folder"
-mount -t tmpfs -o size=64k tessaline-small "$folder" || fail "could not mount a small file system"
 trap 'umount "$folder" 2>/dev/null; end_wine_run' EXIT
-
-notes=$(head -c 7200 /dev/zero | tr '\0' 'n')
-printf '<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<PROPERTIES>\r\n  <VALUE name="portNumber" val="9002"/>\r\n  <VALUE name="userNotes" val="%s"/>\r\n</PROPERTIES>\r\n' \
-    "$notes" >"$settings"
-cp "$settings" "$work/before.settings"
-dd if=/dev/zero of="$folder/filler" bs=4096 2>/dev/null
-truncate -s -4096 "$folder/filler"
-free=$(stat -f -c '%a*%S' "$folder" | bc)
-echo "settings file: $(stat -c %s "$settings") bytes; free: $free bytes"
+nearly_full_settings "$folder" '\r\n'
 
 run_and_quit() {
     wine "$exe" >"$work/app.log" 2>&1 &

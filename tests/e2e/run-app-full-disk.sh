@@ -22,21 +22,8 @@ start_desktop --tray
 
 folder="$HOME/Kalvetrix"
 settings="$folder/Tessaline.settings"
-mkdir -p "$folder"
-mount -t tmpfs -o size=64k,mode=700 tessaline-small "$folder" || fail "could not mount a small file system"
 trap 'umount "$folder" 2>/dev/null; end_app_run' EXIT
-
-notes=$(head -c 7200 /dev/zero | tr '\0' 'n')
-printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="portNumber" val="9002"/>\n  <VALUE name="userNotes" val="%s"/>\n</PROPERTIES>\n' \
-    "$notes" >"$settings"
-cp "$settings" "$work/before.settings"
-
-# Fill the file system, then give one page back.
-dd if=/dev/zero of="$folder/filler" bs=4096 2>/dev/null
-truncate -s -4096 "$folder/filler"
-free=$(stat -f -c '%a*%S' "$folder" | bc)
-echo "settings file: $(stat -c %s "$settings") bytes; free: $free bytes"
-[ "$free" -ge 4096 ] && [ "$free" -lt "$(stat -c %s "$settings")" ] || fail "the file system has $free bytes free"
+nearly_full_settings "$folder" '\n'
 
 "$app" >"$work/app.log" 2>&1 & app_pid=$!
 wait_for_udp_port "$app_pid" 9002 10

@@ -36,25 +36,6 @@ namespace fuzzsupport
         return names;
     }
 
-    /** The properties file's saved text for these values, as it writes it. */
-    inline juce::String saveAsTheFrameworkDoes (const juce::StringPairArray& values)
-    {
-        juce::XmlElement document ("PROPERTIES");
-
-        for (int i = 0; i < values.size(); ++i)
-        {
-            auto* e = document.createNewChildElement ("VALUE");
-            e->setAttribute ("name", values.getAllKeys()[i]);
-
-            if (auto child = juce::parseXML (values.getAllValues()[i]))
-                e->addChildElement (child.release());
-            else
-                e->setAttribute ("val", values.getAllValues()[i]);
-        }
-
-        return document.toString();
-    }
-
     inline void runSettingsPipeline (const void* data, size_t size)
     {
         if (! SettingsFileCheck::isLoadable (data, size))
@@ -114,10 +95,10 @@ namespace fuzzsupport
         }
 
         // What the program saves from a file it accepted, it accepts again.
-        const auto written = saveAsTheFrameworkDoes (values);
+        const auto written = SettingsFile::fileText (values);
 
-        if (written.getNumBytesAsUTF8() <= SettingsFileCheck::maxFileSize
-             && ! SettingsFileCheck::isLoadable (written.toRawUTF8(), written.getNumBytesAsUTF8()))
+        if (written.getSize() <= SettingsFileCheck::maxFileSize
+             && ! SettingsFileCheck::isLoadable (written.getData(), written.getSize()))
             __builtin_trap();
     }
 }
