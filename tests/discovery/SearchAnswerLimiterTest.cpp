@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -53,6 +54,48 @@ namespace
 
         EXPECT_EQ (granted, 40);
         EXPECT_TRUE (limiter.allow (host (3), 3000 + 1000 + 200));
+    }
+
+    // A spoofed flood from sixty addresses, each within its own bound, together asking far
+    // more than the total: the headset among them, searching three times a second, is
+    // still answered in its turn, and the total still holds.
+    TEST (SearchAnswerLimiter, AHeadsetAmongManyForgedSendersIsAnsweredInItsTurn)
+    {
+        const struct { const char* what; int forged; int everyMs; } cases[] {
+            { "sixty forged addresses", 60, 5 },
+            { "one flooding address", 1, 1 },
+            { "as many as the table holds", 63, 2 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            SearchAnswerLimiter limiter (8, 40);
+            const auto headset = host (1000);
+            const juce::uint32 start = 50000, seconds = 20;
+            juce::uint32 lastHeadsetAnswer = start, longestGap = 0;
+            int headsetAnswers = 0, allAnswers = 0;
+
+            for (juce::uint32 t = start; t < start + seconds * 1000; ++t)
+            {
+                if ((t - start) % (juce::uint32) c.everyMs == 0)
+                    for (int n = 0; n < c.forged; ++n)
+                        allAnswers += limiter.allow (host (n), t) ? 1 : 0;
+
+                if ((t - start) % 333 == 0 && limiter.allow (headset, t))
+                {
+                    ++headsetAnswers;
+                    ++allAnswers;
+                    longestGap = std::max (longestGap, t - lastHeadsetAnswer);
+                    lastHeadsetAnswer = t;
+                }
+            }
+
+            longestGap = std::max (longestGap, start + seconds * 1000 - lastHeadsetAnswer);
+            EXPECT_GT (headsetAnswers, 0);
+            EXPECT_LE (longestGap, 2500u) << headsetAnswers << " answers";
+            EXPECT_LE (allAnswers, (int) (seconds + 1) * 40);
+        }
     }
 
     TEST (SearchAnswerLimiter, WindowsSurviveTheMillisecondCounterWrapping)
