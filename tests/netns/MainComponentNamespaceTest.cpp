@@ -403,8 +403,9 @@ namespace
         {
             juce::PropertiesFile saved (f.settingsFile(), MainFixture::options());
             EXPECT_EQ (saved.getValue ("portNumber"), "9001");
-            EXPECT_TRUE (saved.containsKey ("midiDeviceSettings"));
-            EXPECT_EQ (saved.getValue ("midiDeviceSettings", "missing"), "");
+            // No output was offered (the fixture's system has no own port): no choice is
+            // stored, so the next start is still a first one for the MIDI outputs.
+            EXPECT_FALSE (saved.containsKey ("midiDeviceSettings"));
             EXPECT_EQ (saved.getValue ("connectionSettingsVisible"), "0");
         }
 
