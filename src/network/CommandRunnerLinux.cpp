@@ -160,10 +160,6 @@ namespace
     // or the keeper is asked to stop (SIGTERM, also sent by the system when the thread
     // that started it ends), it ends every one of them and exits with the tool's status.
 
-    volatile sig_atomic_t keeperAskedToStop = 0;
-
-    void keeperStopHandler (int)   { keeperAskedToStop = 1; }
-
     /** Writes "/proc/self/task/<pid>/children" into the buffer: no library call that may
         take a lock.
     */
@@ -221,23 +217,22 @@ namespace
 
     [[noreturn]] void runKeeper (const char* executable, char* const* argv, char* const* envp, pid_t parent)
     {
-        // Asked to stop: by this program, or by the system when the thread that made the
-        // keeper is gone.
-        struct sigaction stop {};
-        stop.sa_handler = keeperStopHandler;
-        sigemptyset (&stop.sa_mask);
-        ::sigaction (SIGTERM, &stop, nullptr);   // no SA_RESTART: the wait below is interrupted
-
+        // The keeper takes its signals as they come, without a handler: SIGTERM (from this
+        // program, or from the system when the thread that made the keeper is gone) and
+        // SIGCHLD are blocked and waited for. Everything else is as a tool expects.
         struct sigaction defaults {};
         defaults.sa_handler = SIG_DFL;
         sigemptyset (&defaults.sa_mask);
 
-        for (const auto signal : { SIGINT, SIGHUP, SIGPIPE, SIGCHLD })
+        for (const auto signal : { SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD })
             ::sigaction (signal, &defaults, nullptr);
 
-        sigset_t none;
+        sigset_t waitedFor, none;
+        sigemptyset (&waitedFor);
+        sigaddset (&waitedFor, SIGTERM);
+        sigaddset (&waitedFor, SIGCHLD);
         sigemptyset (&none);
-        ::sigprocmask (SIG_SETMASK, &none, nullptr);
+        ::sigprocmask (SIG_SETMASK, &waitedFor, nullptr);
 
         ::prctl (PR_SET_CHILD_SUBREAPER, 1);
         ::prctl (PR_SET_PDEATHSIG, SIGTERM);
@@ -249,7 +244,7 @@ namespace
 
         if (tool == 0)
         {
-            ::sigaction (SIGTERM, &defaults, nullptr);
+            ::sigprocmask (SIG_SETMASK, &none, nullptr);
             ::execve (executable, argv, envp);
             ::_exit (127);
         }
@@ -257,26 +252,40 @@ namespace
         char path[64];
         childrenPath (path, ::getpid());
         int exitCode = tool < 0 ? 127 : -1;
-
-        if (tool < 0)
-            keeperAskedToStop = 1;
+        bool asked = tool < 0;
 
         for (;;)
         {
-            if (keeperAskedToStop || exitCode >= 0)
+            // Everything that has ended is reaped; with none left the keeper is done.
+            for (;;)
+            {
+                int status = 0;
+                const auto reaped = ::waitpid (-1, &status, WNOHANG);
+
+                if (reaped == tool && tool > 0)
+                    exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+
+                if (reaped > 0)
+                    continue;
+
+                if (reaped < 0 && errno == EINTR)
+                    continue;
+
+                if (reaped < 0)
+                    ::_exit (exitCode >= 0 ? exitCode : 128 + SIGTERM);
+
+                break;   // children left, none ended yet
+            }
+
+            // Once the tool has exited, or the keeper is asked to stop, what is left goes.
+            if (asked || exitCode >= 0)
                 killKeepersChildren (path);
 
-            int status = 0;
-            const auto reaped = ::waitpid (-1, &status, 0);
+            siginfo_t info {};
 
-            if (reaped < 0 && errno == ECHILD)
-                break;
-
-            if (reaped == tool)
-                exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+            if (::sigwaitinfo (&waitedFor, &info) == SIGTERM)
+                asked = true;
         }
-
-        ::_exit (exitCode >= 0 ? exitCode : 128 + SIGTERM);
     }
 
     /** Ends every process that carries the run's mark. */
@@ -420,7 +429,7 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
         ::kill (pid, SIGTERM);
         siginfo_t info {};
 
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < 200; ++i)
         {
             info.si_pid = 0;
 
