@@ -194,6 +194,14 @@ namespace
                           "while [ ! -s \"$0/child\" ]; do sleep 0.01; done; exit 0", toolQueryTimeoutMs, 0 },
             { "timed out", "setsid sh -c 'echo $$ > \"$0/child\"; exec sleep 1000' \"$0\" < /dev/null > /dev/null 2>&1 & "
                            "sleep 1000", 1000, CommandResult::timedOut },
+            // Out of the group and without the run's mark in its environment.
+            { "finished, environment cleared", "setsid env -i sh -c 'echo $$ > \"$0/child\"; exec sleep 1000' \"$0\" < /dev/null > /dev/null 2>&1 & "
+                                               "while [ ! -s \"$0/child\" ]; do sleep 0.01; done; exit 0", toolQueryTimeoutMs, 0 },
+            { "timed out, environment cleared", "setsid env -i sh -c 'echo $$ > \"$0/child\"; exec sleep 1000' \"$0\" < /dev/null > /dev/null 2>&1 & "
+                                                "sleep 1000", 1000, CommandResult::timedOut },
+            { "finished, double fork, environment cleared",
+              "setsid env -i sh -c '(sh -c \"echo \\$\\$ > \\\"$0/child\\\"; exec sleep 1000\" &) ; exit 0' \"$0\" < /dev/null > /dev/null 2>&1; "
+              "while [ ! -s \"$0/child\" ]; do sleep 0.01; done; exit 0", toolQueryTimeoutMs, 0 },
         };
 
         for (const auto& c : cases)
