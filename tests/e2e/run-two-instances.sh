@@ -112,7 +112,10 @@ done
 [ "${#running[@]}" -le 1 ] || fail "${#running[@]} copies run after the race"
 echo "six starts and a --quit during a quit: all ended well within $((SECONDS - started)) s, ${#running[@]} copy runs"
 if [ "${#running[@]}" = 1 ]; then
+    # The one left may still be on its way to running (waiting for the racing --quit's
+    # copy to end): it is asked to quit once it listens.
     app_pid="${running[0]}"
+    [ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the copy left after the race does not listen on 9001"
 else
     "$app" >"$work/app.log" 2>&1 & app_pid=$!
     [ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the start after the race does not listen on 9001"
