@@ -55,7 +55,9 @@ namespace
     */
     struct SpawnAttributes
     {
-        SpawnAttributes()
+        enum class Group { ownGroup, parentsGroup };
+
+        explicit SpawnAttributes (Group group = Group::ownGroup)
         {
             posix_spawnattr_init (&attributes);
             posix_spawnattr_setpgroup (&attributes, 0);
@@ -69,7 +71,8 @@ namespace
 
             posix_spawnattr_setsigmask (&attributes, &none);
             posix_spawnattr_setsigdefault (&attributes, &defaults);
-            posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+            posix_spawnattr_setflags (&attributes, (group == Group::ownGroup ? POSIX_SPAWN_SETPGROUP : 0)
+                                                       | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         }
 
         ~SpawnAttributes() { posix_spawnattr_destroy (&attributes); }
@@ -337,20 +340,8 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
     }
 
     // Everything the keeper needs is made before the fork: after it, only system calls.
-    // The tool starts with no signal blocked and the default handling of those the
-    // keeper or this program take, in the keeper's process group.
-    posix_spawnattr_t toolAttributes;
-    posix_spawnattr_init (&toolAttributes);
-    sigset_t none, defaults;
-    sigemptyset (&none);
-    sigemptyset (&defaults);
-
-    for (const auto signal : { SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD })
-        sigaddset (&defaults, signal);
-
-    posix_spawnattr_setsigmask (&toolAttributes, &none);
-    posix_spawnattr_setsigdefault (&toolAttributes, &defaults);
-    posix_spawnattr_setflags (&toolAttributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The tool starts in the keeper's process group, with the default signal handling.
+    const SpawnAttributes toolSpawn (SpawnAttributes::Group::parentsGroup);
     const auto parent = ::getpid();
 
     // SIGTERM is blocked across the fork, so one sent to the keeper before it has set up
@@ -372,11 +363,10 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
         ::dup2 (fds[1], 1);
         ::dup2 (fds[1], 2);
         ::close_range (3, ~0U, 0);
-        runKeeper (executable.c_str(), argv.pointers.data(), environment.pointers.data(), parent, &toolAttributes);
+        runKeeper (executable.c_str(), argv.pointers.data(), environment.pointers.data(), parent, &toolSpawn.attributes);
     }
 
     ::pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
-    posix_spawnattr_destroy (&toolAttributes);
     ::close (nullInput);
     ::close (fds[1]);
 
