@@ -313,8 +313,9 @@ namespace
                 }
             });
 
-            translator = std::make_unique<OSCTranslator> (devices.share());
-            translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
+            outputs = std::make_unique<MidiDeviceManager> (devices.share());
+            translator = std::make_unique<OSCTranslator> (*outputs);
+            outputs->setMidiOutputEnabled ("A", true);
 
             socket.bindToPort (0, "127.0.0.1");
             receiver.addListener (translator.get());
@@ -331,6 +332,7 @@ namespace
         int port() const override            { return socket.getBoundPort(); }
 
         InMemoryMidiDeviceSystem devices;
+        std::unique_ptr<MidiDeviceManager> outputs;
         std::unique_ptr<OSCTranslator> translator;
         juce::DatagramSocket socket { false };
         OSCDatagramReceiver receiver;
@@ -395,34 +397,36 @@ namespace
     /** The receiver wired as the program wires it: the translator on the receiver's
         thread, and the message log fed from the message thread.
     */
-    struct ProgramWiring : juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>
+    struct ProgramWiring : OSCLogFeed::Listener
     {
         ProgramWiring()
         {
             devices.addOutput ("A");
             devices.setRecordsBlocks (false);
             devices.setBlockListener ([this] (const juce::String&, const juce::MidiBuffer&) { ++blocks; });
-            translator = std::make_unique<OSCTranslator> (devices.share());
-            translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
+            outputs = std::make_unique<MidiDeviceManager> (devices.share());
+            translator = std::make_unique<OSCTranslator> (*outputs);
+            outputs->setMidiOutputEnabled ("A", true);
 
             socket.bindToPort (0, "127.0.0.1");
             receiver.addListener (translator.get());
-            receiver.addListener (this);
-            receiver.registerFormatErrorHandler (log.createInvalidPacketReporter());
+            receiver.getLogFeed().addListener (this);
             receiver.connectToSocket (socket);
         }
 
         ~ProgramWiring()
         {
             receiver.disconnect();
-            receiver.removeListener (this);
+            receiver.getLogFeed().removeListener (this);
             receiver.removeListener (translator.get());
         }
 
-        void oscMessageReceived (const juce::OSCMessage& m) override  { log.addOSCMessage (m, 0); ++logged; }
-        void oscBundleReceived (const juce::OSCBundle& b) override    { log.addOSCBundle (b, 0); ++logged; }
+        void oscMessageArrived (const juce::OSCMessage& m) override   { log.addOSCMessage (m, 0); ++logged; }
+        void oscBundleArrived (const juce::OSCBundle& b) override     { log.addOSCBundle (b, 0); ++logged; }
+        void invalidDatagramArrived (int numBytes) override           { log.invalidDatagramArrived (numBytes); }
 
         InMemoryMidiDeviceSystem devices;
+        std::unique_ptr<MidiDeviceManager> outputs;
         std::unique_ptr<OSCTranslator> translator;
         juce::DatagramSocket socket { false };
         OSCDatagramReceiver receiver;

@@ -106,13 +106,15 @@ namespace
     };
 
     /** Feeds the log as the program's main component does. */
-    struct LogFeeder : OSCDatagramReceiver::MessageLoopListener
+    struct LogFeeder : OSCLogFeed::Listener
     {
-        explicit LogFeeder (OSCLogListBox& l) : log (l) {}
-        void oscMessageReceived (const juce::OSCMessage& m) override   { log.addOSCMessage (m); ++logged; }
-        void oscBundleReceived (const juce::OSCBundle& b) override     { log.addOSCBundle (b); ++logged; }
+        LogFeeder (OSCLogListBox& l, int& skippedCount) : log (l), skipped (skippedCount) {}
+        void oscMessageArrived (const juce::OSCMessage& m) override   { log.addOSCMessage (m); ++logged; }
+        void oscBundleArrived (const juce::OSCBundle& b) override     { log.addOSCBundle (b); ++logged; }
+        void entriesSkipped (int n) override                          { skipped += n; log.addLine ("skipped " + juce::String (n)); }
 
         OSCLogListBox& log;
+        int& skipped;
         long logged = 0;
     };
 
@@ -131,8 +133,7 @@ namespace
         {
             socket.bindToPort (0, "127.0.0.1");
             log.setBounds (0, 0, 320, 300);
-            receiver.addListener (&feeder);
-            receiver.onMessagesSkipped = [this] (int n) { skipped += n; log.addLine ("skipped " + juce::String (n)); };
+            receiver.getLogFeed().addListener (&feeder);
             receiver.connectToSocket (socket);
         }
 
@@ -140,9 +141,9 @@ namespace
 
         juce::DatagramSocket socket;
         OSCLogListBox log;
-        LogFeeder feeder { log };
-        OSCDatagramReceiver receiver;
         int skipped = 0;   // as reported to the message thread
+        LogFeeder feeder { log, skipped };
+        OSCDatagramReceiver receiver;
     };
 
     void runShape (const Shape& shape)

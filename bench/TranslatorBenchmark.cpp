@@ -39,12 +39,14 @@ namespace
             devices.addOutput ("A");
             devices.addOutput ("B");
             devices.setRecordsBlocks (false);
-            translator = std::make_unique<OSCTranslator> (devices.share());
-            translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
-            translator->midiDeviceManager.setMidiOutputEnabled ("B", true);
+            outputs = std::make_unique<MidiDeviceManager> (devices.share());
+            translator = std::make_unique<OSCTranslator> (*outputs);
+            outputs->setMidiOutputEnabled ("A", true);
+            outputs->setMidiOutputEnabled ("B", true);
         }
 
         InMemoryMidiDeviceSystem devices;
+        std::unique_ptr<MidiDeviceManager> outputs;
         std::unique_ptr<OSCTranslator> translator;
     };
 

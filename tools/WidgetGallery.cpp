@@ -85,7 +85,8 @@ namespace
         devices->addOutput ("Loop Port 2");
         MidiDeviceManager manager (std::move (devices));
         manager.setMidiOutputEnabled ("Kalvetrix Connect", true);
-        MidiDeviceSelector selector (manager, "Kalvetrix Connect");
+        MidiOutputChoice choice (manager);
+        MidiDeviceSelector selector (choice, "Kalvetrix Connect");
         selector.setBounds (20, 700, 280, 100);
 
         ConnectionSettingsView settings;

@@ -11,22 +11,6 @@ juce::String AboutView::rightsNotice (int year)
     return juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + juce::String (year) + " " + companyName + ". All rights reserved.";
 }
 
-juce::String AboutView::applicationName()
-{
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        return app->getApplicationName();
-
-    return ::applicationName;
-}
-
-juce::String AboutView::applicationVersion()
-{
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        return app->getApplicationVersion();
-
-    return ::applicationVersion;
-}
-
 void AboutView::paint (juce::Graphics& g)
 {
     using UI = juce::LookAndFeel_V4::ColourScheme;
@@ -47,10 +31,10 @@ void AboutView::paint (juce::Graphics& g)
     g.setColour (scheme.getUIColour (UI::defaultText));
 
     g.setFont (Typography::aboutName());
-    g.drawText (applicationName(), area.removeFromTop (juce::jmin (area.getHeight(), 24)), juce::Justification::centred, false);
+    g.drawText (applicationName, area.removeFromTop (juce::jmin (area.getHeight(), 24)), juce::Justification::centred, false);
 
     g.setFont (Typography::text());
-    g.drawText ("Version " + applicationVersion(), area.removeFromTop (juce::jmin (area.getHeight(), 32)), juce::Justification::centred, false);
+    g.drawText ("Version " + juce::String (applicationVersion), area.removeFromTop (juce::jmin (area.getHeight(), 32)), juce::Justification::centred, false);
 
     g.setFont (Typography::finePrint());
     g.drawText (rightsNotice (juce::Time::getCurrentTime().getYear()), area, juce::Justification::centred, false);

@@ -16,12 +16,6 @@ public:
     /** "© <year> Kalvetrix LLC. All rights reserved." for the given year. */
     static juce::String rightsNotice (int year);
 
-    /** The running application's name and version, or the program's own when no
-        application object exists (as in a test).
-    */
-    static juce::String applicationName();
-    static juce::String applicationVersion();
-
     /** Fills in the About dialog's options, with the active scheme's background now. */
     static void prepareDialog (juce::DialogWindow::LaunchOptions& options);
 

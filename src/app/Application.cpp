@@ -1,8 +1,6 @@
 #include "app/Application.h"
 
-#include "app/MainWindow.h"
 #include "common/Constants.h"
-#include "engine/BridgeEngine.h"
 #include "platform/DesktopLibraries.h"
 #include "platform/NativeModalLoops.h"
 #include "platform/NativeTrayIcon.h"
@@ -14,23 +12,14 @@
 
 Application::Application() = default;
 
-// Members go in reverse order of declaration: the settings file first (saving anything
-// still unsaved), then the command manager, and the claim to be the running copy last,
-// so a start that follows reads what this one saved. shutdown has already destroyed the
-// bridge, the window, the watchers and the repaint pump, so their pointers are empty by
-// then.
+// Members go in reverse order of declaration, the claim to be the running copy last, so
+// a start that follows reads what this one saved. shutdown has already destroyed the
+// wiring (the settings file, the bridge, the window), the watchers and the repaint pump,
+// so their pointers are empty by then.
 Application::~Application() = default;
 
 const juce::String Application::getApplicationName()    { return applicationName; }
 const juce::String Application::getApplicationVersion() { return applicationVersion; }
-
-bool Application::moreThanOneInstanceAllowed()
-{
-    // The framework asks just before it hands this start's command line to a running
-    // copy (where it does so), which then comes to the front.
-    InstanceHandOff::letRunningCopyComeToFront();
-    return ! InstanceHandOff::frameworkHandsOver();
-}
 
 bool Application::isQuitRequest (const juce::String& commandLine)
 {
@@ -41,7 +30,7 @@ void Application::anotherInstanceStarted (const juce::String& commandLine)
 {
     if (isQuitRequest (commandLine))
         systemRequestedQuit();
-    else if (mainWindow != nullptr && ! juce::StringArray::fromTokens (commandLine, true).contains (StartAtSignIn::hiddenArgument))
+    else if (auto* mainWindow = getMainWindow(); mainWindow != nullptr && ! juce::StringArray::fromTokens (commandLine, true).contains (StartAtSignIn::hiddenArgument))
         mainWindow->bringToFront();
 }
 
@@ -65,11 +54,12 @@ void Application::mainWindowCloseRequested()
         return;
     }
 
-    mainWindow->hide();
+    getMainWindow()->hide();
+    auto& settings = wiring->getSettings();
 
-    if (! properties->getBoolValue (SettingsKeys::trayNoticeShown, false))
+    if (! settings.getBoolValue (SettingsKeys::trayNoticeShown, false))
     {
-        properties->setValue (SettingsKeys::trayNoticeShown, true);
+        settings.setValue (SettingsKeys::trayNoticeShown, true);
         trayIcon->showStillRunningNotice();
     }
 }
@@ -81,8 +71,8 @@ void Application::TrayWait::timerCallback()
 {
     stopTimer();
 
-    if (app.mainWindow != nullptr && ! NativeTrayIcon::isAvailable())
-        app.mainWindow->bringToFront();
+    if (auto* mainWindow = app.getMainWindow(); mainWindow != nullptr && ! NativeTrayIcon::isAvailable())
+        mainWindow->bringToFront();
 }
 
 void Application::reportFailure (const juce::String& text)
@@ -95,68 +85,43 @@ bool Application::claimFirstInstance()
 {
     const auto settingsFolder = SettingsFile::createOptions (getApplicationName()).getDefaultFile().getParentDirectory();
     const auto commandLine = getCommandLineParameters();
-    const auto asksToQuit = isQuitRequest (commandLine);
-    // Tried again only after the copy that held the claim has ended, or another start has
-    // taken its place: starts made together during a quit each meet the one that runs
-    // next, and a quit meets it too. Each round ends one copy, so a few rounds.
-    for (int round = 0; round < 8; ++round)
+
+    auto start = InstanceHandOff::answerStart (settingsFolder, commandLine, isQuitRequest (commandLine),
+                                               [] (const juce::String& line)
     {
-        instanceHandOff = std::make_unique<InstanceHandOff> (InstanceHandOff::chooseFolders (settingsFolder));
-
-        const auto claim = instanceHandOff->claim ([] (const juce::String& line)
-        {
-            // A quit signal may come just before a later start ("kill; start again"), and
-            // be heard here only after it: this copy is ending, and the later start must
-            // wait for that and run, not hand over to it.
-            if (QuitSignalWatcher::hasQuitSignalArrived())
-                return false;
-
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->anotherInstanceStarted (line);
-
-            return true;
-        });
-
-        // Asked to quit with no other copy running: there is nothing to do, and a start
-        // made meanwhile is told to wait for this one's end, not heard by it.
-        if (claim != InstanceHandOff::Claim::taken)
-        {
-            if (asksToQuit)
-            {
-                instanceHandOff->stopHearing();
-
-                // Where no folder can hold the claim, copies cannot find each other: one
-                // may be running, and saying that none does would be a guess.
-                if (claim == InstanceHandOff::Claim::unavailable)
-                    reportFailure ("cannot tell whether a copy is running: no folder can hold its claim.");
-            }
-
-            return ! asksToQuit;
-        }
-
-        const auto handedOver = instanceHandOff->handOver (commandLine, handOverTimeoutMs);
-
-        if (handedOver == InstanceHandOff::HandOver::noAnswer)
-        {
-            reportFailure ("is already running, but it did not answer.");
-            return false;
-        }
-
-        if (handedOver == InstanceHandOff::HandOver::heard && ! asksToQuit)
+        // A quit signal may come just before a later start ("kill; start again"), and be
+        // heard here only after it: this copy is ending, and the later start must wait
+        // for that and run, not hand over to it.
+        if (QuitSignalWatcher::hasQuitSignalArrived())
             return false;
 
-        // The running copy quits (asked by this start or before it): it is waited for, so
-        // that what runs next finds it gone and its settings saved. Then the claim is
-        // tried again: free, this start runs (or, asked to quit, finds nothing running);
-        // taken by a start made meanwhile, that copy is the one handed over to.
-        if (! instanceHandOff->waitForRelease (endTimeoutMs))
-        {
-            reportFailure (stillRunningAfterQuit);
-            return false;
-        }
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->anotherInstanceStarted (line);
+
+        return true;
+    });
+
+    instanceHandOff = std::move (start.claim);
+
+    using Outcome = InstanceHandOff::Answer::Outcome;
+    using Failure = InstanceHandOff::Answer::Failure;
+
+    switch (start.answer.outcome)
+    {
+        case Outcome::run:          return true;
+        case Outcome::handedOver:   return false;
+        case Outcome::failed:       break;
     }
 
-    reportFailure ("could not start: other copies kept starting and quitting.");
+    switch (start.answer.failure)
+    {
+        case Failure::cannotTell:     reportFailure ("cannot tell whether a copy is running: no folder can hold its claim."); break;
+        case Failure::noAnswer:       reportFailure ("is already running, but it did not answer."); break;
+        case Failure::stillRunning:   reportFailure ("was asked to quit, but it is still running."); break;
+        case Failure::keptStarting:   reportFailure ("could not start: other copies kept starting and quitting."); break;
+        case Failure::none:           break;
+    }
+
     return false;
 }
 
@@ -184,7 +149,6 @@ void Application::initialise (const juce::String&)
     // the message loop runs.
     quitSignalWatcher = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });
 
-    properties = SettingsFile::open (getApplicationName());
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
 
     if (isRunningUnderWine())
@@ -196,52 +160,46 @@ void Application::initialise (const juce::String&)
     // Started at sign-in, the window stays hidden where the icon can bring it back; with
     // no tray yet it waits for one (trayWait).
     const auto startHidden = getCommandLineParameterArray().contains (StartAtSignIn::hiddenArgument);
-    engine = std::make_unique<BridgeEngine> (*properties, BridgeEngine::Options {});
-    mainWindow = std::make_unique<MainWindow> (getApplicationName(), *properties, *engine, *commandManager,
-                                               ProgramCommands::systemActions(),
-                                               [this] { mainWindowCloseRequested(); }, ! startHidden);
+    wiring = std::make_unique<Wiring<MainWindow>> (SettingsFile::open (getApplicationName()), BridgeEngine::Options {},
+                                                   [this, startHidden] (BridgeEngine& engine, SettingsFile& settings)
+    {
+        return std::make_unique<MainWindow> (getApplicationName(), settings, engine, *commandManager,
+                                             ProgramCommands::systemActions(),
+                                             [this] { mainWindowCloseRequested(); }, ! startHidden);
+    });
+
+    // The first bind: the port the settings file names (or the default); the network
+    // name follows when a tool has told it.
+    wiring->start();
 
     // Made with or without a tray: the icon docks in one that comes later.
-    trayIcon = std::make_unique<TrayIcon> (*engine, TrayIcon::Actions { [this] { mainWindow->bringToFront(); },
-                                                                         [this] { systemRequestedQuit(); } });
+    trayIcon = std::make_unique<TrayIcon> (wiring->getEngine(),
+                                           TrayIcon::Actions { [this] { getMainWindow()->bringToFront(); },
+                                                               [this] { systemRequestedQuit(); } });
 
     if (startHidden && ! NativeTrayIcon::isAvailable())
         trayWait.startTimer (trayWaitMs);
-
-    // Started once everything that shows it listens: the first bind, the port the
-    // settings file names (or the default); the network name follows when a tool has
-    // told it.
-    engine->start();
 
     displayLossWatcher = std::make_unique<DisplayLossWatcher> ([this]
     {
         // The process ends right after this (a logout): the notes held are released
         // first, as at every other quit.
-        engine->stop();
-        const SettingsFile::SaveTogether once (*properties);
-        saveSettingsWithoutDisplay();
+        wiring->stop();
+        saveAll();
     });
 }
 
-void Application::saveSettingsWithoutDisplay()
+void Application::saveAll()
 {
-    engine->saveSettings();
-    mainWindow->saveSettingsWithoutDisplay();
+    if (wiring != nullptr)
+        wiring->saveAll();
 }
 
 void Application::shutdown()
 {
-    if (properties == nullptr)
-    {
-        // Where the framework handed this start's command line over (Windows), a start
-        // that asked the running copy to quit returns once that copy has ended, as it
-        // does where this program hands over itself: a start right after it then runs.
-        if (instanceHandOff == nullptr && InstanceHandOff::frameworkHandsOver() && isQuitRequest (getCommandLineParameters()))
-            if (! InstanceHandOff ({}).waitForRelease (endTimeoutMs))
-                reportFailure (stillRunningAfterQuit);
-
+    // A start that only handed over made nothing.
+    if (wiring == nullptr)
         return;
-    }
 
     trayWait.stopTimer();
 
@@ -255,18 +213,14 @@ void Application::shutdown()
 
     displayLossWatcher = nullptr;
 
-    // The receiver's thread calls into the MIDI outputs and hands messages to the log:
-    // it ends before anything it reaches goes. Tools still running are ended with the
-    // engine, without waiting for them.
-    engine->stop();
-
-    // The bridge, the window and its content write their settings as they go; the file
-    // is written once, when they are all in. What shows the bridge goes before it.
-    const SettingsFile::SaveTogether once (*properties);
-    engine->saveSettings();
+    // The receiver's thread calls into the MIDI outputs and hands messages to the log: it
+    // ends before anything it reaches goes. Tools still running are ended with the
+    // engine, without waiting for them. Then everything is saved, once, and what shows the
+    // bridge goes before it.
+    wiring->stop();
+    saveAll();
     trayIcon = nullptr;
-    mainWindow = nullptr;
-    engine = nullptr;
+    wiring = nullptr;
     wineRepaintPump = nullptr;
     queuedEventsPump = nullptr;
 }

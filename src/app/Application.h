@@ -1,21 +1,21 @@
 #pragma once
 
+#include "app/MainWindow.h"
+#include "app/Wiring.h"
 #include "platform/DisplayLossWatcher.h"
 #include "platform/InstanceHandOff.h"
 #include "platform/QueuedEventsPump.h"
 #include "platform/QuitSignalWatcher.h"
 #include "platform/WineRepaintPump.h"
-#include "settings/SettingsFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class BridgeEngine;
-class MainWindow;
 class TrayIcon;
 
-/** The program's one application object: opens the settings file, makes and starts the
-    bridge (BridgeEngine), shows it in the main window and the tray icon, and tears them
-    all down in a fixed order at quit (shutdown).
+/** The program's one application object: answers the start (one running copy), opens
+    the settings file, makes and starts the bridge (BridgeEngine) and shows it in the
+    main window (all through Wiring) and the tray icon, and tears them down in the
+    reverse order at quit (shutdown).
 */
 class Application : public juce::JUCEApplication
 {
@@ -28,10 +28,11 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
 
-    /** False where the framework keeps the program to one copy (Windows); elsewhere
-        InstanceHandOff does, in initialise.
+    /** True: the framework's check is not used as it stands; initialise answers the
+        start through InstanceHandOff, which drives the framework's pieces where they
+        do the job (Windows).
     */
-    bool moreThanOneInstanceAllowed() override;
+    bool moreThanOneInstanceAllowed() override   { return true; }
 
     /** A later start handed over to this copy: the window comes to the front (not for a
         start at sign-in), or with quitArgument this copy quits.
@@ -55,16 +56,11 @@ public:
     */
     void systemRequestedQuit() override;
 
-    /** How long a later start waits for the first copy to take its hand-over (a stopped
-        or hung copy never does).
+    /** Writes everything the program keeps into the settings file, in one save, without
+        asking the window system anything (it may be gone): at the quit, at a sign-out
+        and at a quit signal.
     */
-    static constexpr int handOverTimeoutMs = 5000;
-
-    /** How long a later start waits for a copy that is quitting to end. */
-    static constexpr int endTimeoutMs = 10000;
-
-    /** Valid from initialise until the object is destroyed. */
-    SettingsFile& getSettingsFile() const   { return *properties; }
+    void saveAll();
 
 private:
     /** False when another copy runs: this one handed over (or could not) and is quitting. */
@@ -75,12 +71,7 @@ private:
     */
     void reportFailure (const juce::String& text);
 
-    static constexpr const char* stillRunningAfterQuit = "was asked to quit, but it is still running.";
-
-    /** Writes what the bridge and the window keep into the settings file, without
-        asking the window system anything (it may be gone).
-    */
-    void saveSettingsWithoutDisplay();
+    MainWindow* getMainWindow() const noexcept   { return wiring != nullptr ? &wiring->getView() : nullptr; }
 
     /** A start at sign-in may come before the desktop's tray (the race every autostart
         entry meets): its window waits this long, hidden, for a tray to dock in, and
@@ -100,12 +91,10 @@ private:
     std::unique_ptr<WineRepaintPump> wineRepaintPump;
     std::unique_ptr<QueuedEventsPump> queuedEventsPump;
     std::unique_ptr<QuitSignalWatcher> quitSignalWatcher;
-    std::unique_ptr<BridgeEngine> engine;
-    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    std::unique_ptr<Wiring<MainWindow>> wiring;
     std::unique_ptr<TrayIcon> trayIcon;
     std::unique_ptr<DisplayLossWatcher> displayLossWatcher;
-    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
-    std::unique_ptr<SettingsFile> properties;
 
     JUCE_DECLARE_NON_COPYABLE (Application)
 };

@@ -86,8 +86,6 @@ MainWindow::MainWindow (const juce::String& name,
 MainWindow::~MainWindow()
 {
     settings.setSaveFailureListener (nullptr);
-    notePlacement();
-    settings.setValue (SettingsKeys::windowState, placement.toString());
     clearContentComponent();
     content = nullptr;
     commandManager.setFirstCommandTarget (nullptr);
@@ -214,11 +212,12 @@ void MainWindow::notePlacement()
         placement.frame = *frame;
 }
 
-void MainWindow::saveSettingsWithoutDisplay()
+void MainWindow::writeSettings (SettingsFile& settingsToWrite) const
 {
-    settings.setValue (SettingsKeys::windowState, placement.toString());
-
-    content->saveSettings();
+    // The place the window system last reported: asking it now could wait on a display
+    // that has gone.
+    settingsToWrite.setValue (SettingsKeys::windowState, placement.toString());
+    content->writeSettings (settingsToWrite);
 }
 
 void MainWindow::bringToFront()

@@ -29,7 +29,7 @@ public:
     /** Writes everything the window and its content keep into the settings file without
         asking the window system anything: the place is the last one it reported.
     */
-    void saveSettingsWithoutDisplay();
+    void writeSettings (SettingsFile& settings) const;
 
     /** Shows the window, restored if minimised or hidden, in front of the others. */
     void bringToFront();

@@ -4,24 +4,7 @@
 #include "bridge/OSCDatagramParser.h"
 
 OSCDatagramReceiver::OSCDatagramReceiver()
-    : juce::Thread ("OSC server"),
-      handOff (maxPendingForMessageThread,
-               [this] (juce::OSCBundle::Element& content)
-               {
-                   for (auto* listener : messageLoopListeners)
-                   {
-                       if (content.isMessage())
-                           listener->oscMessageReceived (content.getMessage());
-                       else
-                           listener->oscBundleReceived (content.getBundle());
-                   }
-               },
-               [this] (int numSkipped)
-               {
-                   if (onMessagesSkipped)
-                       onMessagesSkipped (numSkipped);
-               },
-               maxPendingBytesForMessageThread)
+    : juce::Thread ("OSC server")
 {
 }
 
@@ -64,11 +47,8 @@ void OSCDatagramReceiver::disconnect()
     socket = nullptr;
 }
 
-void OSCDatagramReceiver::addListener (RealtimeListener* listener)          { jassert (! isConnected()); realtimeListeners.addIfNotAlreadyThere (listener); }
-void OSCDatagramReceiver::addListener (MessageLoopListener* listener)       { jassert (! isConnected()); messageLoopListeners.addIfNotAlreadyThere (listener); }
-void OSCDatagramReceiver::removeListener (RealtimeListener* listener)       { jassert (! isConnected()); realtimeListeners.removeFirstMatchingValue (listener); }
-void OSCDatagramReceiver::removeListener (MessageLoopListener* listener)    { jassert (! isConnected()); messageLoopListeners.removeFirstMatchingValue (listener); }
-void OSCDatagramReceiver::registerFormatErrorHandler (FormatErrorHandler handler) { jassert (! isConnected()); formatErrorHandler = std::move (handler); }
+void OSCDatagramReceiver::addListener (RealtimeListener* listener)      { jassert (! isConnected()); realtimeListeners.addIfNotAlreadyThere (listener); }
+void OSCDatagramReceiver::removeListener (RealtimeListener* listener)   { jassert (! isConnected()); realtimeListeners.removeFirstMatchingValue (listener); }
 
 void OSCDatagramReceiver::run()
 {
@@ -88,16 +68,16 @@ void OSCDatagramReceiver::run()
     }
 }
 
-void OSCDatagramReceiver::handleDatagram (const char* data, int size)
+bool OSCDatagramReceiver::handleDatagram (const char* data, int size)
 {
     auto element = OSCDatagramParser::parse (data, (size_t) juce::jmax (0, size));
 
     if (! element)
     {
-        if (formatErrorHandler)
-            formatErrorHandler (data, size);
+        if (logFeed.isWanted())
+            logFeed.pushInvalid (size);
 
-        return;
+        return false;
     }
 
     for (auto* listener : realtimeListeners)
@@ -108,8 +88,8 @@ void OSCDatagramReceiver::handleDatagram (const char* data, int size)
             listener->oscBundleReceived (element->getBundle());
     }
 
-    if (messageLoopListeners.isEmpty())
-        return;
+    if (logFeed.isWanted())
+        logFeed.push (std::move (*element), (size_t) size);
 
-    handOff.push (std::move (*element), (size_t) size);
+    return true;
 }

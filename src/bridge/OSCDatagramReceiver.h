@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/MessageThreadHandOff.h"
+#include "bridge/OSCLogFeed.h"
 #include "network/SocketWaiter.h"
 
 #include <juce_osc/juce_osc.h>
@@ -10,29 +10,24 @@
 #include <memory>
 
 /** Receives OSC datagrams on a UDP socket on a thread of its own, in place of
-    juce::OSCReceiver, with the same kinds of listeners:
+    juce::OSCReceiver:
 
     - realtime listeners are called on the receiving thread as soon as a datagram is
-      read, one datagram at a time (the translator, so MIDI leaves at once);
-    - message-loop listeners get the same content later on the message thread (the
-      message log), in batches (MessageThreadHandOff): while maxPendingForMessageThread
+      read, one datagram at a time (the translator, so MIDI leaves at once); they are
+      added and removed only while disconnected, on the message thread;
+    - the log feed (getLogFeed) gets every datagram afterwards on the message thread,
+      a datagram that is not valid OSC as its size: while maxPendingForMessageThread
       datagrams, or maxPendingBytesForMessageThread bytes of datagrams, wait for the
-      message thread, further ones skip it (they still reach the
-      realtime listeners), so a flood can neither make memory grow nor keep the message
-      thread from the window system's events; onMessagesSkipped then says how many;
-    - the format-error handler is called on the receiving thread for a datagram that is
-      not valid OSC.
+      message thread, further ones skip it (they still reach the realtime listeners)
+      and are counted instead. Its listeners come and go at any time.
 
     The datagrams are read with OSCDatagramParser, which refuses malformed input
-    instead of reading outside it. Listeners are added and removed only while
-    disconnected, on the message thread.
+    instead of reading outside it.
 */
 class OSCDatagramReceiver : private juce::Thread
 {
 public:
     using RealtimeListener = juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>;
-    using MessageLoopListener = juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>;
-    using FormatErrorHandler = std::function<void (const char* data, int dataSize)>;
 
     OSCDatagramReceiver();
     ~OSCDatagramReceiver() override;
@@ -46,18 +41,17 @@ public:
     bool isConnected() const    { return isThreadRunning(); }
 
     void addListener (RealtimeListener* listener);
-    void addListener (MessageLoopListener* listener);
     void removeListener (RealtimeListener* listener);
-    void removeListener (MessageLoopListener* listener);
-    void registerFormatErrorHandler (FormatErrorHandler handler);
 
-    /** Handles one datagram as if it had just been read; for tests and fuzzing. */
-    void handleDatagram (const char* data, int size);
-
-    /** Called on the message thread after a batch with the number of datagrams that
-        skipped it since the last batch. Set while disconnected.
+    /** The message log's side of the receiver; its listeners may change at any time on
+        the message thread.
     */
-    std::function<void (int numSkipped)> onMessagesSkipped;
+    OSCLogFeed& getLogFeed() noexcept   { return logFeed; }
+
+    /** Handles one datagram as if it had just been read; false if it was not OSC. For
+        tests and fuzzing.
+    */
+    bool handleDatagram (const char* data, int size);
 
     /** The receive buffer the system granted the socket (it may cap what is asked for),
         or -1 if unknown; read it after connectToSocket.
@@ -91,10 +85,8 @@ private:
     InterruptOnStop interruptOnStop { *this };
     int receiveBufferBytes = -1;
     juce::Array<RealtimeListener*> realtimeListeners;
-    juce::Array<MessageLoopListener*> messageLoopListeners;
-    FormatErrorHandler formatErrorHandler;
     juce::HeapBlock<char> buffer { (size_t) bufferSize };
-    MessageThreadHandOff<juce::OSCBundle::Element> handOff;
+    OSCLogFeed logFeed { maxPendingForMessageThread, maxPendingBytesForMessageThread };
 
     JUCE_DECLARE_NON_COPYABLE (OSCDatagramReceiver)
 };

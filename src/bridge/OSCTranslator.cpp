@@ -130,8 +130,8 @@ namespace
     }
 }
 
-OSCTranslator::OSCTranslator (std::unique_ptr<MidiDeviceSystem> devices)
-    : midiDeviceManager (std::move (devices))
+OSCTranslator::OSCTranslator (MidiDeviceManager& outputsToUse)
+    : outputs (outputsToUse)
 {
     midiBuffer.ensureSize (1000);
 }
@@ -180,7 +180,7 @@ void OSCTranslator::flushMidiBuffer()
     if (midiBuffer.isEmpty())
         return;
 
-    for (const auto& output : midiDeviceManager.lockOpenOutputs())
+    for (const auto& output : outputs.lockOpenOutputs())
         output->sendBlockOfMessagesNow (midiBuffer);
 
     // Cleared even with no output open, so nothing is ever replayed later; clear()

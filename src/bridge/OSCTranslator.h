@@ -13,8 +13,8 @@
 class OSCTranslator : public juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
 {
 public:
-    /** Sends to these devices; null: the operating system's. */
-    explicit OSCTranslator (std::unique_ptr<MidiDeviceSystem> devices);
+    /** Sends to the outputs open in this manager, which must outlive the translator. */
+    explicit OSCTranslator (MidiDeviceManager& outputs);
 
     ~OSCTranslator() override;
 
@@ -26,12 +26,8 @@ private:
     void processBundle (const juce::OSCBundle& bundle);
     void flushMidiBuffer();
 
+    MidiDeviceManager& outputs;
     juce::MidiBuffer midiBuffer;
 
-public:
-    /** Public: the engine restores and saves its state, and the output list works on it. */
-    MidiDeviceManager midiDeviceManager;
-
-private:
     JUCE_DECLARE_NON_COPYABLE (OSCTranslator)
 };

@@ -4,21 +4,20 @@
 #include "common/PortText.h"
 #include "network/ComputerName.h"
 #include "network/IPv4Interfaces.h"
+#include "network/WifiNetwork.h"
 #include "settings/SettingsFileCheck.h"
 
-BridgeEngine::BridgeEngine (juce::PropertiesFile& settingsToUse, Options options)
-    : settings (settingsToUse),
-      hotspotBackend (options.hotspotBackend),
-      oscTranslator (std::move (options.midiDevices))
+BridgeEngine::BridgeEngine (const juce::PropertiesFile& settings, Options options)
+    : midiDevices (std::move (options.midiDevices))
 {
+    state.hotspotBackend = options.hotspotBackend;
+
     // The port the last run listened on, unless what is stored is no port.
-    requestedPort = storedPortText (settings.getValue (SettingsKeys::portNumber), juce::String (defaultOscPort)).getIntValue();
+    state.requestedPort = storedPortText (settings.getValue (SettingsKeys::portNumber), juce::String (defaultOscPort)).getIntValue();
 
     // The MIDI outputs the last run had open; a stored value is parsed only if it passes
     // the same check as the settings file.
     const auto savedState = settings.getValue (SettingsKeys::midiDeviceSettings, {});
-
-    auto& midiDevices = oscTranslator.midiDeviceManager;
 
     if (SettingsFileCheck::isSafeValue (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
         if (const auto state = juce::parseXML (savedState))
@@ -40,11 +39,11 @@ BridgeEngine::BridgeEngine (juce::PropertiesFile& settingsToUse, Options options
 
     if (options.checkFirewall)
     {
-        firewallCheck = std::make_unique<FirewallCheck> ([this] (const juce::StringArray& notes)
+        firewallCheck = std::make_unique<FirewallCheck> ([this] (const BridgeState::FirewallFindings& findings)
         {
-            if (notes != firewallNotes)
+            if (! (findings == state.firewall))
             {
-                firewallNotes = notes;
+                state.firewall = findings;
                 callListeners ([] (Listener& l) { l.connectionChanged(); });
             }
         });
@@ -60,8 +59,8 @@ BridgeEngine::~BridgeEngine()
 void BridgeEngine::start()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    oscTranslator.midiDeviceManager.startWatchingDevices();
-    connectOSCReceiver (requestedPort);
+    midiDevices.startWatchingDevices();
+    connectOSCReceiver (state.requestedPort);
     startTimer (5000);
 }
 
@@ -74,20 +73,23 @@ void BridgeEngine::stop()
     listeners.clear();
 
     // Nothing arrives any more that could end a note playing now.
-    oscTranslator.midiDeviceManager.releaseHeldNotes();
+    midiDevices.releaseHeldNotes();
 }
 
-void BridgeEngine::saveSettings()
+void BridgeEngine::writeSettings (SettingsFile& settings) const
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    settings.setValue (SettingsKeys::portNumber, getPortText());
+    settings.setValue (SettingsKeys::portNumber, state.getPortText());
 
-    if (const auto state = oscTranslator.midiDeviceManager.createStateXml())
-        settings.setValue (SettingsKeys::midiDeviceSettings, state.get());
+    if (const auto outputs = midiDevices.createStateXml())
+        settings.setValue (SettingsKeys::midiDeviceSettings, outputs.get());
 }
 
 void BridgeEngine::callListeners (const std::function<void (Listener&)>& call)
 {
+    state.discoveryBound = discoveryServer.isSocketBound();
+    state.computerName = getComputerName();
+
     for (auto* listener : juce::Array<Listener*> (listeners))
         if (listeners.contains (listener))
             call (*listener);
@@ -124,13 +126,13 @@ void BridgeEngine::connectOSCReceiver (int port)
     JUCE_ASSERT_MESSAGE_THREAD
     oscReceiver.disconnect();
     // The note-offs of notes playing now would arrive on the old port, if at all.
-    oscTranslator.midiDeviceManager.releaseHeldNotes();
+    midiDevices.releaseHeldNotes();
     receiverSocket.reset();
-    listeningPort = -1;
+    state.listeningPort = -1;
 
     discoveryServer.setRunning (false);
-    requestedPort = port;
-    localAddressesText = findLocalAddressesText();
+    state.requestedPort = port;
+    state.localAddressesText = findLocalAddressesText();
 
     if (port >= 1 && port <= 65535)
     {
@@ -159,13 +161,13 @@ void BridgeEngine::connectOSCReceiver (int port)
     // notes stay as they are until the new answer comes.
     requestNetworkSnapshot();
 
-    if (firewallCheck != nullptr && isListening())
+    if (firewallCheck != nullptr && state.isListening())
         firewallCheck->start (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
 }
 
 void BridgeEngine::receiverConnected (int port)
 {
-    listeningPort = port;
+    state.listeningPort = port;
     discoveryServer.setAdvertisedPort (port);
     discoveryServer.setRunning (true);
 }
@@ -173,9 +175,9 @@ void BridgeEngine::receiverConnected (int port)
 void BridgeEngine::checkLocalAddresses()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (findLocalAddressesText() != localAddressesText)
-        connectOSCReceiver (listeningPort != -1 ? listeningPort : requestedPort);
-    else if (listeningPort != -1 && ! discoveryServer.isSocketBound() && discoveryServer.setRunning (true))
+    if (findLocalAddressesText() != state.localAddressesText)
+        connectOSCReceiver (state.listeningPort != -1 ? state.listeningPort : state.requestedPort);
+    else if (state.listeningPort != -1 && ! discoveryServer.isSocketBound() && discoveryServer.setRunning (true))
         callListeners ([] (Listener& l) { l.connectionChanged(); });   // another program let go of the discovery port
 }
 
@@ -184,28 +186,21 @@ void BridgeEngine::timerCallback()
     checkLocalAddresses();
 }
 
-std::vector<InstructionRun> BridgeEngine::getConnectionInstructions() const
-{
-    return buildConnectionInstructions (listeningPort, localAddressesText, requestedPort, discoveryServer.isSocketBound(),
-                                        [this] { return networkName; },
-                                        [] { return getComputerName(); }, firewallNotes, networkPassword);
-}
-
 //==============================================================================
 void BridgeEngine::requestNetworkSnapshot()
 {
-    if (hotspotActivity != HotspotActivity::switching)
-        hotspotActivity = HotspotActivity::reading;
+    if (state.hotspotActivity != HotspotActivity::switching)
+        state.hotspotActivity = HotspotActivity::reading;
 
-    snapshotWorker.request<NetworkSnapshot> ([backend = hotspotBackend] { return readNetworkSnapshot (backend); },
+    snapshotWorker.request<NetworkSnapshot> ([backend = state.hotspotBackend] { return readNetworkSnapshot (backend); },
                                              [this] (const NetworkSnapshot& snapshot)
     {
-        hotspotOn = snapshot.hotspotOn;
-        networkName = snapshot.networkName;
-        networkPassword = snapshot.networkPassword;
+        state.hotspotOn = snapshot.hotspotOn;
+        state.networkName = snapshot.networkName;
+        state.networkPassword = snapshot.networkPassword;
 
-        if (hotspotActivity == HotspotActivity::reading)
-            hotspotActivity = HotspotActivity::idle;
+        if (state.hotspotActivity == HotspotActivity::reading)
+            state.hotspotActivity = HotspotActivity::idle;
 
         callListeners ([] (Listener& l) { l.networkChanged(); });
     });
@@ -216,20 +211,20 @@ void BridgeEngine::requestNetworkSnapshot()
 void BridgeEngine::setHotspot (bool shouldBeOn)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (hotspotActivity == HotspotActivity::switching)
+    if (state.hotspotActivity == HotspotActivity::switching)
         return;
 
-    hotspotActivity = HotspotActivity::switching;
+    state.hotspotActivity = HotspotActivity::switching;
     callListeners ([] (Listener& l) { l.networkChanged(); });
 
-    switchWorker.request<HotspotRefusal> ([backend = hotspotBackend, shouldBeOn] { return switchMobileHotspot (shouldBeOn, backend); },
+    switchWorker.request<HotspotRefusal> ([backend = state.hotspotBackend, shouldBeOn] { return switchMobileHotspot (shouldBeOn, backend); },
                                           [this] (const HotspotRefusal& refusal)
     {
         if (refusal != HotspotRefusal::none)
             callListeners ([refusal] (Listener& l) { l.hotspotSwitchFailed (refusal); });
 
         // What Windows reports afterwards is what the switch shows, whatever the answer.
-        hotspotActivity = HotspotActivity::reading;
+        state.hotspotActivity = HotspotActivity::reading;
         requestNetworkSnapshot();
     });
 }
@@ -237,5 +232,5 @@ void BridgeEngine::setHotspot (bool shouldBeOn)
 bool BridgeEngine::openHotspotSettings()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return openMobileHotspotSettings (hotspotBackend);
+    return openMobileHotspotSettings (state.hotspotBackend);
 }

@@ -1,25 +1,25 @@
 #pragma once
 
+#include "bridge/MidiDeviceManager.h"
 #include "bridge/OSCDatagramReceiver.h"
 #include "bridge/OSCTranslator.h"
 #include "discovery/UEPseudoLANGameServer.h"
-#include "network/ConnectionInstructions.h"
-#include "network/FirewallCheck.h"
-#include "network/HotspotBackend.h"
-#include "network/MobileHotspot.h"
-#include "network/ToolWorker.h"
-#include "network/WifiNetwork.h"
+#include "engine/BridgeState.h"
+#include "engine/MidiOutputChoice.h"
+#include "platform/ToolWorker.h"
+#include "settings/SettingsFile.h"
 
-#include <juce_data_structures/juce_data_structures.h>
+/** The bridge's moving parts, without a window, and its only door: the OSC receiver on
+    its socket, the translator and the MIDI outputs it sends to, the discovery responder,
+    the five-second address watch, and what system tools say about the hotspot, the
+    Wi-Fi network and the firewall. What it knows is one plain snapshot (BridgeState);
+    what arrives is one log feed; the MIDI outputs are chosen through MidiOutputChoice.
+    It restores the port and the MIDI output selection from the settings file and
+    writes them back there.
 
-/** The bridge's moving parts, without a window: the OSC receiver on its socket, the
-    translator with its MIDI outputs, the discovery responder, the five-second address
-    watch, and what system tools say about the hotspot, the Wi-Fi network and the
-    firewall. It restores the MIDI output selection from the settings file and writes it
-    back with the port.
-
-    Message thread only. System tools run on workers beside it (ToolWorker); their
-    answers reach the listeners on the message thread, and nothing here waits for one.
+    Message thread only. Listeners of both kinds may come and go at any time. System
+    tools run on workers beside it (ToolWorker); their answers reach the listeners on
+    the message thread, and nothing here waits for one.
 */
 class BridgeEngine : private juce::Timer
 {
@@ -31,10 +31,13 @@ public:
         bool checkFirewall = getPlatformHotspotBackend() == HotspotBackend::windowsPowerShell;
     };
 
+    using HotspotActivity = BridgeState::HotspotActivity;
+
+    /** Told on the message thread which part of the snapshot changed. */
     struct Listener
     {
         virtual ~Listener() = default;
-        /** Listening, the addresses, the port, discovery or the firewall notes changed. */
+        /** Listening, the addresses, the port, discovery or the firewall's findings changed. */
         virtual void connectionChanged() {}
         /** The network name, the hotspot's state, or what is being done to it changed. */
         virtual void networkChanged() {}
@@ -42,15 +45,23 @@ public:
         virtual void hotspotSwitchFailed (HotspotRefusal) {}
     };
 
+    /** What arrives for the message log: messages, invalid datagrams, skipped counts. */
+    using LogListener = OSCLogFeed::Listener;
+
     /** Restores the port and the MIDI output selection saved in the settings file. */
-    BridgeEngine (juce::PropertiesFile& settings, Options options);
+    BridgeEngine (const juce::PropertiesFile& settings, Options options);
     ~BridgeEngine() override;
 
-    /** Which system the hotspot is switched through, so failures can be told in its words. */
-    HotspotBackend getHotspotBackend() const noexcept   { return hotspotBackend; }
+    /** What the bridge knows now. */
+    const BridgeState& getState() const noexcept   { return state; }
 
-    void addListener (Listener* l)      { listeners.addIfNotAlreadyThere (l); }
-    void removeListener (Listener* l)   { listeners.removeFirstMatchingValue (l); }
+    void addListener (Listener* l)          { listeners.addIfNotAlreadyThere (l); }
+    void removeListener (Listener* l)       { listeners.removeFirstMatchingValue (l); }
+    void addLogListener (LogListener* l)    { oscReceiver.getLogFeed().addListener (l); }
+    void removeLogListener (LogListener* l) { oscReceiver.getLogFeed().removeListener (l); }
+
+    /** The MIDI outputs to choose from, and the choice. */
+    MidiOutputChoice& getMidiOutputChoice() noexcept   { return midiOutputChoice; }
 
     /** Binds the receiver to the port the settings file names (the default when it names
         none; a fallback when that port is taken), asks for the network name and starts
@@ -59,8 +70,7 @@ public:
     void start();
 
     /** Stops the receiver and the watches and releases every note still held; after
-        this nothing calls a listener or the receiver's listeners again. The destructor
-        does it too.
+        this nothing calls a listener or a log listener again. The destructor does it too.
     */
     void stop();
 
@@ -76,39 +86,18 @@ public:
 
     /** Writes the port and the MIDI output selection into the settings file (the
         selection only once there is one: a start that offered no output writes none, so
-        the next start is still a first one for the MIDI outputs).
+        the next start is still a first one for the MIDI outputs). Asks nothing of the
+        system, so it also works once the display has gone.
     */
-    void saveSettings();
+    void writeSettings (SettingsFile& settings) const;
 
     //==============================================================================
-    /** The port as it is saved: the one bound, else the one last asked for. */
-    juce::String getPortText() const                 { return juce::String (listeningPort != -1 ? listeningPort : requestedPort); }
-    int getListeningPort() const noexcept            { return listeningPort; }
-    bool isListening() const noexcept                { return listeningPort != -1 && localAddressesText.isNotEmpty(); }
-    /** Listening, and the headset can find it (the discovery port is held). */
-    bool isReachable() const noexcept                { return isListening() && discoveryServer.isSocketBound(); }
-    const juce::String& getLocalAddressesText() const noexcept { return localAddressesText; }
-
-    /** What the instructions box says now, from what is known (a network name still being
-        looked up reads as none).
-    */
-    std::vector<InstructionRun> getConnectionInstructions() const;
-
-    //==============================================================================
-    enum class HotspotActivity { reading, switching, idle };
-
-    bool isHotspotOn() const noexcept                        { return hotspotOn; }
-    HotspotActivity getHotspotActivity() const noexcept      { return hotspotActivity; }
-
     /** Starts or stops the hotspot on a worker; ignored while a change is under way. */
     void setHotspot (bool shouldBeOn);
     /** Opens the system's hotspot settings; false when no settings program was found. */
     bool openHotspotSettings();
 
     //==============================================================================
-    OSCDatagramReceiver& getReceiver() noexcept              { return oscReceiver; }
-    MidiDeviceManager& getMidiDeviceManager() noexcept       { return oscTranslator.midiDeviceManager; }
-
     /** The machine's IPv4 addresses other than 127.0.0.1, joined with CR LF. */
     static juce::String findLocalAddressesText();
 
@@ -117,23 +106,18 @@ private:
     bool bindReceiver (int port);
     void receiverConnected (int port);
     void requestNetworkSnapshot();
-    /** Calls each listener registered now (one may remove itself on the way). */
+    /** Takes what the discovery responder holds into the snapshot, then calls each
+        listener registered now (one may remove itself on the way).
+    */
     void callListeners (const std::function<void (Listener&)>& call);
 
-    juce::PropertiesFile& settings;
-    const HotspotBackend hotspotBackend;
+    BridgeState state;
+    MidiDeviceManager midiDevices;
+    MidiOutputChoice midiOutputChoice { midiDevices };
     std::unique_ptr<juce::DatagramSocket> receiverSocket;   // outlives the receiver that reads it
     OSCDatagramReceiver oscReceiver;
-    OSCTranslator oscTranslator;
+    OSCTranslator oscTranslator { midiDevices };
     UEPseudoLANGameServer discoveryServer;
-    juce::String localAddressesText;
-    int listeningPort = -1;
-    int requestedPort = -1;
-
-    bool hotspotOn = false;
-    HotspotActivity hotspotActivity = HotspotActivity::reading;
-    juce::String networkName, networkPassword;
-    juce::StringArray firewallNotes;
 
     juce::Array<Listener*> listeners;
     ToolWorker snapshotWorker, switchWorker;

@@ -1,6 +1,6 @@
 #include "network/FirewallCheck.h"
 
-#include "network/CommandRunner.h"
+#include "platform/CommandRunner.h"
 
 
 namespace
@@ -44,8 +44,8 @@ foreach ($filter in @(Get-NetFirewallApplicationFilter | Where-Object { [Environ
     };
 }
 
-FirewallCheck::FirewallCheck (std::function<void (const juce::StringArray&)> onNotesToUse)
-    : onNotes (std::move (onNotesToUse))
+FirewallCheck::FirewallCheck (std::function<void (const Findings&)> onFindingsToUse)
+    : onFindings (std::move (onFindingsToUse))
 {
 }
 
@@ -53,12 +53,9 @@ FirewallCheck::~FirewallCheck() = default;
 
 void FirewallCheck::start (const juce::File& program)
 {
-    worker.request<juce::StringArray> ([program]
-    {
-        const auto findings = check (program);
-        return findings.has_value() ? describe (*findings) : juce::StringArray();
-    },
-    [this] (const juce::StringArray& notes) { onNotes (notes); });
+    // A check that failed found nothing.
+    worker.request<Findings> ([program] { return check (program).value_or (Findings {}); },
+                              [this] (const Findings& findings) { onFindings (findings); });
 }
 
 juce::String FirewallCheck::makeCommand (const juce::File& program)
@@ -178,27 +175,4 @@ std::optional<FirewallCheck::Findings> FirewallCheck::check (const juce::File& p
         return std::nullopt;
 
     return readReport (result.output);
-}
-
-juce::StringArray FirewallCheck::describe (const Findings& findings)
-{
-    juce::StringArray notes;
-
-    if (findings.publicNetwork)
-    {
-        const auto network = findings.publicNetworkName.isNotEmpty() ? "\"" + findings.publicNetworkName + "\""
-                                                                     : juce::String ("this computer is connected to");
-        notes.add ("Windows treats the network " + network + " as Public and blocks the headset's messages on it. "
-                   "If you trust this network, open Windows Settings > Network & internet, open the network's "
-                   "properties and set its network profile type to Private.");
-    }
-
-    if (findings.noAllowingRule)
-    {
-        notes.add ("Windows Defender Firewall does not let Tessaline receive from the network, so the headset's "
-                   "messages are blocked. Reinstall Tessaline, or open Control Panel > Windows Defender Firewall > "
-                   "Allow an app through Windows Defender Firewall and tick Tessaline for Private networks.");
-    }
-
-    return notes;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/ToolWorker.h"
+#include "platform/ToolWorker.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,7 +11,7 @@
     the program says "Listening On": the network is Public (Windows Defender Firewall
     blocks inbound traffic there by default), or no enabled inbound firewall rule lets
     this program receive UDP. Both are read through PowerShell, on a thread of its own;
-    the notes reach the message thread when the answer is in.
+    the findings reach the message thread when the answer is in.
 
     A check that fails (PowerShell missing, a cmdlet refused, output cut short) gives no
     notes at all: a false warning would send the user chasing a problem they do not have.
@@ -19,7 +19,7 @@
 class FirewallCheck
 {
 public:
-    /** What the check found, in the words the connection instructions show. */
+    /** What the check found; nothing found is all false. */
     struct Findings
     {
         bool publicNetwork = false;
@@ -33,8 +33,8 @@ public:
         }
     };
 
-    /** onNotes runs on the message thread with the notes of each check that completes. */
-    explicit FirewallCheck (std::function<void (const juce::StringArray&)> onNotes);
+    /** onFindings runs on the message thread with what each check that completes found. */
+    explicit FirewallCheck (std::function<void (const Findings&)> onFindings);
     ~FirewallCheck();
 
     /** Starts a check of the program at this path on the worker; a check still running
@@ -54,11 +54,8 @@ public:
     /** Runs the command and reads the report; nothing if the check failed. */
     static std::optional<Findings> check (const juce::File& program);
 
-    /** The notes for the connection instructions, one paragraph each. */
-    static juce::StringArray describe (const Findings& findings);
-
 private:
-    std::function<void (const juce::StringArray&)> onNotes;
+    std::function<void (const Findings&)> onFindings;
     ToolWorker worker;
     JUCE_DECLARE_NON_COPYABLE (FirewallCheck)
 };

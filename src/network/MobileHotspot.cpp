@@ -1,6 +1,6 @@
 #include "network/MobileHotspot.h"
 
-#include "network/CommandRunner.h"
+#include "platform/CommandRunner.h"
 #include "network/NetworkManagerCli.h"
 
 #include <BinaryData.h>

@@ -1,6 +1,6 @@
 #include "network/NetworkManagerCli.h"
 
-#include "network/CommandRunner.h"
+#include "platform/CommandRunner.h"
 
 juce::String unescapeNmcliField (const juce::String& field)
 {

@@ -1,6 +1,6 @@
 #include "network/WifiNetwork.h"
 
-#include "network/CommandRunner.h"
+#include "platform/CommandRunner.h"
 #include "network/MobileHotspot.h"
 #include "network/NetworkManagerCli.h"
 

@@ -1,6 +1,6 @@
 #include "platform/DesktopOpener.h"
 
-#include "network/CommandRunner.h"
+#include "platform/CommandRunner.h"
 
 // The framework's own opener runs "xdg-open ... || firefox ... || ..." through /bin/sh:
 // where none is installed the shell prints "not found" on the program's console, and the

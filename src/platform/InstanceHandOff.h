@@ -9,8 +9,9 @@
     for as long as it runs and hears every later start; a later start hands its command
     line to it and ends.
 
-    On Windows the framework does all of it (a named mutex, then WM_COPYDATA to the first
-    copy's message window, heard as anotherInstanceStarted), and this class claims nothing.
+    On Windows the framework's own pieces do it (a named mutex, then WM_COPYDATA to the
+    first copy's message window, heard as anotherInstanceStarted), which answerStart
+    drives; this class claims nothing of its own there.
     On Linux the framework's lock is one file in /var/tmp shared by every user of the
     machine, and its broadcast is empty, so this class does the job: a lock on a file in
     a folder only this user can write to, released by the system when its holder ends
@@ -29,14 +30,53 @@ public:
     */
     using AnotherStart = std::function<bool (const juce::String& commandLine)>;
 
-    /** True where the framework's own lock and hand-over are used (Windows). */
-    static bool frameworkHandsOver();
+    /** What became of a start. */
+    struct Answer
+    {
+        enum class Outcome
+        {
+            run,          // this copy runs: it holds the claim (or none can be held anywhere)
+            handedOver,   // nothing left to do: the running copy took the command line,
+                          // or, asked to quit, has ended (or none was running)
+            failed        // this start ends without running or being heard (failure says why)
+        };
 
-    /** Lets the copy already running take the foreground when this start hands over to
-        it: Windows allows that only when the process the user started last permits it.
-        Nothing to do elsewhere.
+        enum class Failure
+        {
+            none,
+            cannotTell,      // asked to quit, but no folder can hold a claim: copies cannot meet
+            noAnswer,        // a copy holds the claim but took nothing in time
+            stillRunning,    // the copy asked to quit did not end in time
+            keptStarting     // other copies kept starting and quitting, round after round
+        };
+
+        Outcome outcome = Outcome::run;
+        Failure failure = Failure::none;
+    };
+
+    /** How long a later start waits for the first copy to take its hand-over (a stopped
+        or hung copy never does), and for a copy that is quitting to end.
     */
-    static void letRunningCopyComeToFront();
+    static constexpr int handOverTimeoutMs = 5000;
+    static constexpr int endTimeoutMs = 10000;
+
+    /** A start's claim, and what became of the start. */
+    struct Start
+    {
+        std::unique_ptr<InstanceHandOff> claim;   // held while this copy runs; null where none is made
+        Answer answer;
+    };
+
+    /** Decides a start once, in one call: it becomes the running copy (and hears later
+        starts through onAnotherStart), or hands its command line to the copy that runs.
+        asksToQuit: the command line asks the running copy to quit; it is waited for, so
+        that what starts next finds it gone and its settings saved. A copy that is ending
+        is waited for too, and the claim tried again (starts made together during a quit
+        each meet the one that runs next). settingsFolder: where the claim is made when
+        the user has no runtime folder. Call it on the message thread, before any window.
+    */
+    static Start answerStart (const juce::File& settingsFolder, const juce::String& commandLine, bool asksToQuit,
+                              AnotherStart onAnotherStart);
 
     /** The folders that may hold the claim, in the order they are tried: the user's
         runtime folder ($XDG_RUNTIME_DIR) where there is one, then the given fallback (the

@@ -516,12 +516,66 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Pimpl)
 };
 
-bool InstanceHandOff::frameworkHandsOver()
+InstanceHandOff::Start InstanceHandOff::answerStart (const juce::File& settingsFolder, const juce::String& commandLine,
+                                                     bool asksToQuit, AnotherStart onAnotherStart)
 {
-    return false;
-}
+    using Outcome = Answer::Outcome;
+    using Failure = Answer::Failure;
+    Start start;
 
-void InstanceHandOff::letRunningCopyComeToFront() {}
+    // Tried again only after the copy that held the claim has ended, or another start has
+    // taken its place: starts made together during a quit each meet the one that runs
+    // next, and a quit meets it too. Each round ends one copy, so a few rounds.
+    for (int round = 0; round < 8; ++round)
+    {
+        // Chosen again each round: the runtime folder may have appeared meanwhile.
+        start.claim = std::make_unique<InstanceHandOff> (chooseFolders (settingsFolder));
+        const auto claim = start.claim->claim (onAnotherStart);
+
+        if (claim != Claim::taken)
+        {
+            if (! asksToQuit)
+                return start;   // runs
+
+            // Asked to quit with no other copy running: there is nothing to do, and a
+            // start made meanwhile is told to wait for this one's end, not heard by it.
+            start.claim->stopHearing();
+
+            // Where no folder can hold the claim, copies cannot find each other: one may
+            // be running, and saying that none does would be a guess.
+            start.answer = claim == Claim::unavailable ? Answer { Outcome::failed, Failure::cannotTell }
+                                                       : Answer { Outcome::handedOver, Failure::none };
+            return start;
+        }
+
+        const auto handedOver = start.claim->handOver (commandLine, handOverTimeoutMs);
+
+        if (handedOver == HandOver::noAnswer)
+        {
+            start.answer = { Outcome::failed, Failure::noAnswer };
+            return start;
+        }
+
+        if (handedOver == HandOver::heard && ! asksToQuit)
+        {
+            start.answer = { Outcome::handedOver, Failure::none };
+            return start;
+        }
+
+        // The running copy quits (asked by this start or before it): it is waited for.
+        // Then the claim is tried again: free, this start runs (or, asked to quit, finds
+        // nothing running); taken by a start made meanwhile, that copy is the one handed
+        // over to.
+        if (! start.claim->waitForRelease (endTimeoutMs))
+        {
+            start.answer = { Outcome::failed, Failure::stillRunning };
+            return start;
+        }
+    }
+
+    start.answer = { Outcome::failed, Failure::keptStarting };
+    return start;
+}
 
 juce::Array<juce::File> InstanceHandOff::chooseFolders (const juce::File& fallback)
 {

@@ -2,20 +2,44 @@
 
 #include "common/Constants.h"
 
+#include <juce_events/juce_events.h>
+
 #include <windows.h>
 
 // The framework's mutex and WM_COPYDATA broadcast carry the hand-over here; a Windows
 // copy never makes a claim of its own.
 struct InstanceHandOff::Pimpl {};
 
-bool InstanceHandOff::frameworkHandsOver()
+InstanceHandOff::Start InstanceHandOff::answerStart (const juce::File&, const juce::String&, bool asksToQuit, AnotherStart)
 {
-    return true;
-}
+    using Outcome = Answer::Outcome;
+    Start start;
 
-void InstanceHandOff::letRunningCopyComeToFront()
-{
+    // The copy handed over to may take the foreground: Windows allows that only when the
+    // process the user started last permits it.
     AllowSetForegroundWindow (ASFW_ANY);
+
+    // The framework's claim: its mutex, taken for good by the first copy; a later start
+    // broadcasts its command line, which the first copy hears as anotherInstanceStarted.
+    auto* app = juce::JUCEApplicationBase::getInstance();
+
+    if (app == nullptr || ! app->sendCommandLineToPreexistingInstance())
+    {
+        // Asked to quit with no copy running: nothing to do.
+        start.answer = { asksToQuit ? Outcome::handedOver : Outcome::run, Answer::Failure::none };
+        return start;
+    }
+
+    // A start that asked the running copy to quit returns once that copy has ended, so a
+    // start right after it runs.
+    if (asksToQuit && ! InstanceHandOff ({}).waitForRelease (endTimeoutMs))
+    {
+        start.answer = { Outcome::failed, Answer::Failure::stillRunning };
+        return start;
+    }
+
+    start.answer = { Outcome::handedOver, Answer::Failure::none };
+    return start;
 }
 
 juce::Array<juce::File> InstanceHandOff::chooseFolders (const juce::File& fallback)   { return { fallback }; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/MobileHotspot.h"
+#include "engine/BridgeState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

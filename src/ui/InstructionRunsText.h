@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/ConnectionInstructions.h"
+#include "ui/ConnectionInstructions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "ui/MainComponent.h"
 
-#include "bridge/OSCLogFormat.h"
 #include "common/Constants.h"
+#include "ui/ConnectionInstructions.h"
 #include "ui/ColourSchemes.h"
 #include "ui/DarkMode.h"
 #include "ui/HelpButton.h"
@@ -31,34 +31,28 @@ juce::String MainComponent::settingsNotSavedLine (const juce::File& settingsFile
 }
 
 MainComponent::MainComponent (BridgeEngine& engineToShow,
-                              juce::PropertiesFile& propertiesToUse,
+                              const juce::PropertiesFile& settings,
                               std::unique_ptr<juce::Component> menuBarToOwn)
     : engine (engineToShow),
-      properties (propertiesToUse),
       menuBar (std::move (menuBarToOwn)),
-      midiDeviceSelector (engine.getMidiDeviceManager(), virtualMidiOutputName)
+      midiDeviceSelector (engine.getMidiOutputChoice(), virtualMidiOutputName)
 {
     // The port the engine will listen on (it restored it, with the MIDI outputs), and
     // whether the connection settings were shown.
-    connectionSettingsView.setPortText (engine.getPortText());
-    connectionSettingsView.setShowSettings (properties.getBoolValue (SettingsKeys::connectionSettingsVisible, false));
+    connectionSettingsView.setPortText (engine.getState().getPortText());
+    connectionSettingsView.setShowSettings (settings.getBoolValue (SettingsKeys::connectionSettingsVisible, false));
 
-    // The menu bar, and the message log fed on the message thread by the engine's
-    // receiver (skipped lines are reported in the log).
+    // The menu bar, and the message log fed on the message thread by the engine.
     menuBar->setComponentID ("menuBar");
     addAndMakeVisible (*menuBar);
-
-    auto& receiver = engine.getReceiver();
-    receiver.addListener (this);
-    receiver.registerFormatErrorHandler (messageLog.createInvalidPacketReporter());
-    receiver.onMessagesSkipped = [this] (int numSkipped) { messageLog.addLine (OSCLogFormat::notShown (numSkipped)); };
+    engine.addLogListener (&messageLog);
 
     // The instructions box: read-only, wrapped, no caret or scroll bars, filled from the
     // listening state (until the engine starts, nothing is bound: the failure text).
     setLookAndFeel (&lookAndFeel);
 
     createInstructionsEditor();
-    writeInstructionRuns (*instructionsEditor, engine.getConnectionInstructions());
+    writeInstructionRuns (*instructionsEditor, buildConnectionInstructions (engine.getState()));
 
     statusLabel.setComponentID ("status");
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
@@ -134,20 +128,15 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
 MainComponent::~MainComponent()
 {
     juce::Desktop::getInstance().removeDarkModeSettingListener (this);
-    saveSettings();
-
     engine.removeListener (this);
-    auto& receiver = engine.getReceiver();
-    receiver.removeListener (this);
-    receiver.registerFormatErrorHandler (nullptr);
-    receiver.onMessagesSkipped = nullptr;
+    engine.removeLogListener (&messageLog);
     instructionsEditor = nullptr;
     setLookAndFeel (nullptr);
 }
 
-void MainComponent::saveSettings()
+void MainComponent::writeSettings (SettingsFile& settings) const
 {
-    properties.setValue (SettingsKeys::connectionSettingsVisible, connectionSettingsView.areSettingsShown());
+    settings.setValue (SettingsKeys::connectionSettingsVisible, connectionSettingsView.areSettingsShown());
 }
 
 void MainComponent::createInstructionsEditor()
@@ -179,7 +168,7 @@ void MainComponent::setOnScreen (bool isOnScreen)
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this);
         createInstructionsEditor();
         showConnectionState();
-        engine.getMidiDeviceManager().setWatchInterval (MidiDeviceManager::watchIntervalMs);
+        engine.getMidiOutputChoice().setWatchInterval (MidiOutputChoice::watchIntervalMs);
         return;
     }
 
@@ -190,7 +179,7 @@ void MainComponent::setOnScreen (bool isOnScreen)
     tooltipWindow = nullptr;
     instructionsEditor = nullptr;
 
-    engine.getMidiDeviceManager().setWatchInterval (offScreenDeviceWatchIntervalMs);
+    engine.getMidiOutputChoice().setWatchInterval (offScreenDeviceWatchIntervalMs);
 }
 
 //==============================================================================
@@ -207,19 +196,20 @@ void MainComponent::networkChanged()
 
 void MainComponent::hotspotSwitchFailed (HotspotRefusal refusal)
 {
-    showHotspotFailureBox (refusal, engine.getHotspotBackend());
+    showHotspotFailureBox (refusal, engine.getState().hotspotBackend);
 }
 
 void MainComponent::showHotspotState()
 {
-    using Activity = BridgeEngine::HotspotActivity;
-    const auto activity = engine.getHotspotActivity();
+    using Activity = BridgeState::HotspotActivity;
+    const auto& state = engine.getState();
+    const auto activity = state.hotspotActivity;
 
     if (activity != Activity::switching)
-        hotspotSwitch.setToggleState (engine.isHotspotOn(), juce::dontSendNotification);
+        hotspotSwitch.setToggleState (state.hotspotOn, juce::dontSendNotification);
 
     hotspotSwitch.setEnabled (activity == Activity::idle);
-    const auto system = engine.getHotspotBackend() == HotspotBackend::windowsPowerShell ? "Windows" : "NetworkManager";
+    const auto system = state.hotspotBackend == HotspotBackend::windowsPowerShell ? "Windows" : "NetworkManager";
     hotspotSwitch.setTooltip (activity == Activity::reading   ? "Reading the hotspot's state from " + juce::String (system) + "..."
                             : activity == Activity::switching ? "Switching the hotspot..."
                                                               : juce::String());
@@ -227,19 +217,20 @@ void MainComponent::showHotspotState()
 
 void MainComponent::showConnectionState()
 {
-    statusLabel.setText (engine.isListening() ? "Listening On" : "Listening Failed", juce::sendNotificationAsync);
+    const auto& state = engine.getState();
+    statusLabel.setText (state.isListening() ? "Listening On" : "Listening Failed", juce::sendNotificationAsync);
     statusLabel.setFont (Typography::title());
     statusLabel.setJustificationType (juce::Justification::centred);
 
-    if (engine.getListeningPort() != -1)
-        connectionSettingsView.setPortText (juce::String (engine.getListeningPort()));
+    if (state.listeningPort != -1)
+        connectionSettingsView.setPortText (juce::String (state.listeningPort));
 
-    connectionSettingsView.setAddressesText (engine.getLocalAddressesText());
+    connectionSettingsView.setAddressesText (state.localAddressesText);
     if (instructionsEditor != nullptr)
     {
-        writeInstructionRuns (*instructionsEditor, engine.getConnectionInstructions());
+        writeInstructionRuns (*instructionsEditor, buildConnectionInstructions (state));
 
-        if (engine.isReachable())
+        if (state.isReachable())
         {
             instructionsEditor->setLookAndFeel (&textEditorLookAndFeel);
         }
@@ -267,16 +258,6 @@ void MainComponent::reportMinimumHeight()
         if (onMinimumHeightChanged)
             onMinimumHeightChanged();
     }
-}
-
-void MainComponent::oscMessageReceived (const juce::OSCMessage& message)
-{
-    messageLog.addOSCMessage (message, 0);
-}
-
-void MainComponent::oscBundleReceived (const juce::OSCBundle& bundle)
-{
-    messageLog.addOSCBundle (bundle, 0);
 }
 
 void MainComponent::darkModeSettingChanged()
@@ -421,7 +402,7 @@ void MainComponent::paint (juce::Graphics& g)
 
     const auto band = getLocalBounds().withTrimmedTop (juce::jmin (getHeight(), 24)).removeFromTop (38);
 
-    if (engine.isListening())
+    if (engine.getState().isListening())
         g.setGradientFill (makeBrandGradient ((float) getWidth()));
     else
         g.setColour (juce::Colour (failureRed));

@@ -11,16 +11,14 @@
 
 /** The main window's content: every panel in one column, showing what the bridge
     (BridgeEngine) does and driving it with the user's actions. It restores its own
-    settings when built and writes them when destroyed. Nothing here waits on a system
-    tool: their answers come from the engine when they are in.
+    settings when built and writes them when asked (writeSettings). Nothing here waits
+    on a system tool: their answers come from the engine when they are in.
 
-    The engine belongs to the application. It is started after this component is built
-    and stopped before it is destroyed: the receiver takes listeners only while it is
-    not running.
+    The engine belongs to the application and must outlive this component; it may be
+    started before or after the component is built.
 */
 class MainComponent : public juce::Component,
                       private BridgeEngine::Listener,
-                      private juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
                       private juce::DarkModeSettingListener
 {
 public:
@@ -28,7 +26,7 @@ public:
         menuBar: the menu bar to own and place at the top; the window builds it, as the
         menu's commands are the window's.
     */
-    MainComponent (BridgeEngine& engine, juce::PropertiesFile& properties, std::unique_ptr<juce::Component> menuBar);
+    MainComponent (BridgeEngine& engine, const juce::PropertiesFile& settings, std::unique_ptr<juce::Component> menuBar);
     ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -39,11 +37,11 @@ public:
     */
     bool keyPressed (const juce::KeyPress&) override;
 
-    /** Writes whether the connection settings are shown into the settings file, as the
-        destructor does (the engine writes the port and the MIDI outputs). Reads only the
-        component's own state, so it also works once the display has gone.
+    /** Writes whether the connection settings are shown into the settings file (the
+        engine writes the port and the MIDI outputs). Reads only the component's own
+        state, so it also works once the display has gone.
     */
-    void saveSettings();
+    void writeSettings (SettingsFile& settings) const;
 
     /** Told by the window when it leaves the screen (false) and comes back (true). While
         off it, nothing here wakes the program for a display: the tooltip window and its
@@ -85,8 +83,6 @@ private:
     void connectionChanged() override;
     void networkChanged() override;
     void hotspotSwitchFailed (HotspotRefusal) override;
-    void oscMessageReceived (const juce::OSCMessage&) override;
-    void oscBundleReceived (const juce::OSCBundle&) override;
     void darkModeSettingChanged() override;
 
     void createInstructionsEditor();
@@ -102,7 +98,6 @@ private:
     int getHotspotTitleWidth() const;
 
     BridgeEngine& engine;
-    juce::PropertiesFile& properties;
     std::unique_ptr<juce::Component> menuBar;
     LookAndFeelKX lookAndFeel;
     HeroColourTextEditorLAF textEditorLookAndFeel;

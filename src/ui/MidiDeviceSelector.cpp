@@ -15,11 +15,11 @@ juce::String MidiDeviceSelector::notConnectedSuffix()
     return juce::translate (" (not connected)");
 }
 
-MidiDeviceSelector::MidiDeviceSelector (MidiDeviceManager& deviceManagerToUse, const juce::String& virtualOutputNameToUse)
-    : deviceManager (deviceManagerToUse),
+MidiDeviceSelector::MidiDeviceSelector (MidiOutputChoice& outputsToUse, const juce::String& virtualOutputNameToUse)
+    : outputs (outputsToUse),
       virtualOutputName (virtualOutputNameToUse)
 {
-    midiOutputsList = std::make_unique<MidiOutputSelectorComponentListBox> (deviceManager, virtualOutputName);
+    midiOutputsList = std::make_unique<MidiOutputSelectorComponentListBox> (outputs, virtualOutputName);
     midiOutputsList->setComponentID ("list");
     addAndMakeVisible (*midiOutputsList);
 
@@ -34,18 +34,18 @@ MidiDeviceSelector::MidiDeviceSelector (MidiDeviceManager& deviceManagerToUse, c
     midiOutputHelpButton->setComponentID ("help");
     midiOutputHelpButton->onClick = [this]
     {
-        showHelpCallout (deviceManager.getOwnOutputName().isNotEmpty() ? midiOutputHelpWithOwnPort : midiOutputHelpWithoutOwnPort());
+        showHelpCallout (outputs.getOwnOutputName().isNotEmpty() ? midiOutputHelpWithOwnPort : midiOutputHelpWithoutOwnPort());
     };
     addAndMakeVisible (*midiOutputHelpButton);
 
-    deviceManager.addChangeListener (this);
+    outputs.addChangeListener (this);
     refresh();
     resized();
 }
 
 MidiDeviceSelector::~MidiDeviceSelector()
 {
-    deviceManager.removeChangeListener (this);
+    outputs.removeChangeListener (this);
     midiOutputHelpButton.reset();
     midiOutputLabel.reset();
     midiOutputsList.reset();
@@ -85,10 +85,10 @@ void MidiDeviceSelector::resized()
 }
 
 //==============================================================================
-MidiDeviceSelector::MidiOutputSelectorComponentListBox::MidiOutputSelectorComponentListBox (MidiDeviceManager& deviceManagerToUse,
+MidiDeviceSelector::MidiOutputSelectorComponentListBox::MidiOutputSelectorComponentListBox (MidiOutputChoice& outputsToUse,
                                                                                             const juce::String& virtualOutputNameToUse)
     : juce::ListBox ({}, nullptr),
-      deviceManager (deviceManagerToUse),
+      outputs (outputsToUse),
       virtualOutputName (virtualOutputNameToUse)
 {
     refreshItems();
@@ -102,10 +102,10 @@ MidiDeviceSelector::MidiOutputSelectorComponentListBox::~MidiOutputSelectorCompo
 void MidiDeviceSelector::MidiOutputSelectorComponentListBox::refreshItems()
 {
     // The system's outputs, then those switched on whose device is absent now.
-    items = deviceManager.getOutputNames();
+    items = outputs.getListedOutputs();
     numListedItems = items.size();
     // One listing of the system's outputs serves both (on Windows each is a system query).
-    items.addArray (deviceManager.getAbsentRememberedOutputs (items));
+    items.addArray (outputs.getAbsentEnabledOutputs (items));
     updateContent();
     repaint();
 }
@@ -174,7 +174,7 @@ juce::String MidiDeviceSelector::MidiOutputSelectorComponentListBox::getRowText 
 
 bool MidiDeviceSelector::MidiOutputSelectorComponentListBox::isRowTicked (int row) const
 {
-    return juce::isPositiveAndBelow (row, items.size()) && deviceManager.isMidiOutputEnabled (keyNameForRow (row));
+    return juce::isPositiveAndBelow (row, items.size()) && outputs.isEnabled (keyNameForRow (row));
 }
 
 namespace
@@ -283,5 +283,5 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::flipEnablement (int
         return;
 
     const auto key = keyNameForRow (row);
-    deviceManager.setMidiOutputEnabled (key, ! deviceManager.isMidiOutputEnabled (key));
+    outputs.setEnabled (key, ! outputs.isEnabled (key));
 }

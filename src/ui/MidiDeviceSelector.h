@@ -1,12 +1,12 @@
 #pragma once
 
-#include "bridge/MidiDeviceManager.h"
+#include "engine/MidiOutputChoice.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The MIDI output panel: a heading, a help button and a list of the system's outputs,
-    each with a tick box that opens or closes it through the MIDI device manager.
-    The list follows the manager through its change messages.
+    each with a tick box that opens or closes it through the engine's MIDI output choice.
+    The list follows the choice through its change messages.
 */
 class MidiDeviceSelector : public juce::Component,
                            private juce::ChangeListener
@@ -14,7 +14,7 @@ class MidiDeviceSelector : public juce::Component,
 public:
     class MidiOutputSelectorComponentListBox;
 
-    MidiDeviceSelector (MidiDeviceManager& deviceManager, const juce::String& virtualOutputName);
+    MidiDeviceSelector (MidiOutputChoice& outputs, const juce::String& virtualOutputName);
     ~MidiDeviceSelector() override;
 
     void resized() override;
@@ -34,7 +34,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void refresh();
 
-    MidiDeviceManager& deviceManager;
+    MidiOutputChoice& outputs;
     const int itemHeight = 32;
     std::unique_ptr<MidiOutputSelectorComponentListBox> midiOutputsList;
     std::unique_ptr<juce::Label> midiOutputLabel;
@@ -48,7 +48,7 @@ class MidiDeviceSelector::MidiOutputSelectorComponentListBox : public juce::List
                                                                private juce::ListBoxModel
 {
 public:
-    MidiOutputSelectorComponentListBox (MidiDeviceManager& deviceManager, const juce::String& virtualOutputName);
+    MidiOutputSelectorComponentListBox (MidiOutputChoice& outputs, const juce::String& virtualOutputName);
     ~MidiOutputSelectorComponentListBox() override;
 
     void paint (juce::Graphics&) override;
@@ -83,7 +83,7 @@ public:
 private:
     juce::String keyNameForRow (int row) const;
 
-    MidiDeviceManager& deviceManager;
+    MidiOutputChoice& outputs;
     const juce::String virtualOutputName;
     juce::StringArray items;
     int numListedItems = 0;

@@ -1,16 +1,13 @@
 #include "ui/OSCLogListBox.h"
 
-#include "bridge/OSCLogFormat.h"
+#include "ui/OSCLogFormat.h"
 #include "ui/ColourSchemes.h"
 
 #include <algorithm>
 
 
 OSCLogListBox::OSCLogListBox()
-    : juce::ListBox ({}, nullptr),
-      invalidPackets (256,
-                      [this] (int& size) { addLine (OSCLogFormat::invalidPacket (size)); },
-                      [this] (int numSkipped) { addLine (OSCLogFormat::notShown (numSkipped)); })
+    : juce::ListBox ({}, nullptr)
 {
     lines.ensureStorageAllocated (maxLines);
     setModel (this);
@@ -93,12 +90,14 @@ void OSCLogListBox::formatWaiting()
     numWaitingLines = 0;
 }
 
-std::function<void (const char*, int)> OSCLogListBox::createInvalidPacketReporter()
+void OSCLogListBox::invalidDatagramArrived (int numBytes)
 {
-    return [push = invalidPackets.createPusher()] (const char*, int dataSize)
-    {
-        push (std::move (dataSize));
-    };
+    addLine (OSCLogFormat::invalidPacket (numBytes));
+}
+
+void OSCLogListBox::entriesSkipped (int count)
+{
+    addLine (OSCLogFormat::notShown (count));
 }
 
 void OSCLogListBox::clear()

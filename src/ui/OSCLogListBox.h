@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/MessageThreadHandOff.h"
+#include "engine/BridgeEngine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_osc/juce_osc.h>
@@ -11,16 +11,18 @@
 #include <optional>
 
 /** The message log: the last 200 lines describing the OSC messages and bundles
-    received, and one line for each datagram that was not valid OSC, newest at the bottom.
+    received, one line for each datagram that was not valid OSC, and one for each count
+    of those that came faster than the log could show them, newest at the bottom. It
+    listens to the engine's log feed, and takes lines of the program's own.
 
-    Everything runs on the message thread except the invalid-datagram report, which
-    the OSC receiver makes on its own thread; that line is handed to the message thread.
+    Message thread only.
 
     What arrives is formatted only when it is shown or read, and then only what still
     fits: in a flood, most of a batch's lines would be pushed out by the rest of the
     same batch before anyone sees them.
 */
 class OSCLogListBox : public juce::ListBox,
+                      public BridgeEngine::LogListener,
                       private juce::ListBoxModel,
                       private juce::AsyncUpdater
 {
@@ -34,12 +36,11 @@ public:
     void addOSCMessage (const juce::OSCMessage& message, int level = 0);
     void addOSCBundle (const juce::OSCBundle& bundle, int level = 0);
 
-    /** A reporter for invalid datagrams (only the size is used) that stays safe to call
-        from one thread even while or after the log is destroyed: a late report is
-        dropped. The line arrives with the next batch on the message thread; under a
-        flood, a line says how many were not shown.
-    */
-    std::function<void (const char*, int)> createInvalidPacketReporter();
+    // What the engine's log feed delivers.
+    void oscMessageArrived (const juce::OSCMessage& message) override   { addOSCMessage (message); }
+    void oscBundleArrived (const juce::OSCBundle& bundle) override      { addOSCBundle (bundle); }
+    void invalidDatagramArrived (int numBytes) override;
+    void entriesSkipped (int count) override;
 
     void clear();
     void addLine (const juce::String& text);
@@ -84,9 +85,6 @@ private:
     int firstIndex = 0;
     bool isFull = false;
     juce::StringArray lines;
-
-    // Reports of invalid datagrams, from the receiving thread, in batches.
-    MessageThreadHandOff<int> invalidPackets;
 
     juce::Rectangle<int> keptCorner;
 

@@ -46,7 +46,7 @@ TrayIcon::~TrayIcon()
 
 juce::String TrayIcon::getTooltipText() const
 {
-    const auto port = engine.getListeningPort();
+    const auto port = engine.getState().listeningPort;
 
     return port != -1 ? applicationName + ": listening on UDP port " + juce::String (port)
                       : applicationName + ": not listening";
@@ -54,11 +54,11 @@ juce::String TrayIcon::getTooltipText() const
 
 juce::PopupMenu TrayIcon::createMenu()
 {
-    const auto idle = engine.getHotspotActivity() == BridgeEngine::HotspotActivity::idle;
+    const auto idle = engine.getState().hotspotActivity == BridgeState::HotspotActivity::idle;
 
     juce::PopupMenu menu;
     menu.addItem (showItem, "Show " + applicationName);
-    menu.addItem (hotspotItem, "Wi-Fi Direct Hotspot", idle, engine.isHotspotOn());
+    menu.addItem (hotspotItem, "Wi-Fi Direct Hotspot", idle, engine.getState().hotspotOn);
     menu.addSeparator();
     menu.addItem (quitItem, "Quit");
     return menu;
@@ -92,8 +92,8 @@ void TrayIcon::performMenuItem (int item)
 
         case hotspotItem:
             // As the window's switch: refused while the hotspot is being read or switched.
-            if (engine.getHotspotActivity() == BridgeEngine::HotspotActivity::idle)
-                engine.setHotspot (! engine.isHotspotOn());
+            if (engine.getState().hotspotActivity == BridgeState::HotspotActivity::idle)
+                engine.setHotspot (! engine.getState().hotspotOn);
 
             break;
 

@@ -3,6 +3,7 @@
 #include "platform/CrashReportsFolder.h"
 #include "app/MenuBar.h"
 #include "app/ProgramCommands.h"
+#include "common/Constants.h"
 #include "platform/StartAtSignIn.h"
 #include "support/MessageThread.h"
 #include "support/Pixels.h"
@@ -61,8 +62,8 @@ namespace
 
     TEST (AboutView, ShowsTheVersionTheBuildDefines)
     {
-        EXPECT_EQ (AboutView::applicationVersion(), TESSALINE_EXPECTED_VERSION);
-        EXPECT_EQ (AboutView::applicationName(), "Tessaline");
+        EXPECT_EQ (juce::String (applicationVersion), TESSALINE_EXPECTED_VERSION);
+        EXPECT_EQ (juce::String (applicationName), "Tessaline");
     }
 
     /** The program's commands, with nothing real opened or written: what they open is

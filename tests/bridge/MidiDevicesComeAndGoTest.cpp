@@ -123,15 +123,16 @@ namespace
             devices.addOutput ("B");
             runOnMessageThread ([&]
             {
-                translator = std::make_unique<OSCTranslator> (devices.share());
-                translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
-                translator->midiDeviceManager.startWatchingDevices();
+                outputs = std::make_unique<MidiDeviceManager> (devices.share());
+                translator = std::make_unique<OSCTranslator> (*outputs);
+                outputs->setMidiOutputEnabled ("A", true);
+                outputs->startWatchingDevices();
             });
         }
 
         ~PlayingFixture()
         {
-            runOnMessageThread ([&] { translator.reset(); });
+            runOnMessageThread ([&] { translator.reset(); outputs.reset(); });
         }
 
         void play (const juce::OSCMessage& m)   { translator->oscMessageReceived (m); }
@@ -149,6 +150,7 @@ namespace
         }
 
         InMemoryMidiDeviceSystem devices;
+        std::unique_ptr<MidiDeviceManager> outputs;
         std::unique_ptr<OSCTranslator> translator;
     };
 
@@ -180,17 +182,17 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Reasons, NoHangingNotes, ::testing::Values (
-        ReleaseCase { "SwitchedOff", [] (PlayingFixture& f) { f.translator->midiDeviceManager.setMidiOutputEnabled ("A", false); } },
+        ReleaseCase { "SwitchedOff", [] (PlayingFixture& f) { f.outputs->setMidiOutputEnabled ("A", false); } },
         ReleaseCase { "DeviceVanished", [] (PlayingFixture& f)
                       {
                           f.devices.removeOutput ("A");   // the watch acts on it next on the message thread
                       } },
         ReleaseCase { "ReceiverRestarted", [] (PlayingFixture& f)
                       {
-                          f.translator->midiDeviceManager.releaseHeldNotes();
-                          f.translator->midiDeviceManager.releaseHeldNotes();   // nothing left the second time
+                          f.outputs->releaseHeldNotes();
+                          f.outputs->releaseHeldNotes();   // nothing left the second time
                       } },
-        ReleaseCase { "ProgramQuits", [] (PlayingFixture& f) { f.translator.reset(); } }
+        ReleaseCase { "ProgramQuits", [] (PlayingFixture& f) { f.translator.reset(); f.outputs.reset(); } }
     ), [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (NoHangingNotes, NormalPlaySendsNothingExtra)
@@ -201,7 +203,7 @@ namespace
         f.play (message ("/zqv/midi/cc", { 1, 7, 100 }));
 
         EXPECT_EQ (f.takeBlocks(), (std::vector<std::string> { "A: 90 3C 7F", "A: 80 3C 00", "A: B0 07 64" }));
-        runOnMessageThread ([&] { f.translator->midiDeviceManager.setMidiOutputEnabled ("A", false); });
+        runOnMessageThread ([&] { f.outputs->setMidiOutputEnabled ("A", false); });
         EXPECT_TRUE (f.takeBlocks().empty());
     }
 
@@ -215,12 +217,14 @@ namespace
         devices.setCloseDelay (200);
         devices.setRecordsBlocks (false);
 
+        std::unique_ptr<MidiDeviceManager> outputs;
         std::unique_ptr<OSCTranslator> translator;
         runOnMessageThread ([&]
         {
-            translator = std::make_unique<OSCTranslator> (devices.share());
-            translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
-            translator->midiDeviceManager.startWatchingDevices();
+            outputs = std::make_unique<MidiDeviceManager> (devices.share());
+            translator = std::make_unique<OSCTranslator> (*outputs);
+            outputs->setMidiOutputEnabled ("A", true);
+            outputs->startWatchingDevices();
         });
 
         std::atomic<bool> stop { false };
@@ -247,6 +251,6 @@ namespace
 
         EXPECT_EQ (devices.getSendsAfterClose(), 0);
         EXPECT_GT (devices.getNumOutputOpens(), 1);
-        runOnMessageThread ([&] { translator.reset(); });
+        runOnMessageThread ([&] { translator.reset(); outputs.reset(); });
     }
 }

@@ -24,8 +24,13 @@ namespace
 
         devices.setCloseDelay (200);
 
+        std::unique_ptr<MidiDeviceManager> outputs;
         std::unique_ptr<OSCTranslator> translator;
-        testsupport::runOnMessageThread ([&] { translator = std::make_unique<OSCTranslator> (devices.share()); });
+        testsupport::runOnMessageThread ([&]
+        {
+            outputs = std::make_unique<MidiDeviceManager> (devices.share());
+            translator = std::make_unique<OSCTranslator> (*outputs);
+        });
 
         std::atomic<bool> stop { false };
         std::atomic<int> datagrams { 0 };
@@ -49,7 +54,7 @@ namespace
         {
             testsupport::runOnMessageThread ([&]
             {
-                auto& manager = translator->midiDeviceManager;
+                auto& manager = *outputs;
                 const auto& name = names[round % names.size()];
                 manager.setMidiOutputEnabled (name, ! manager.isMidiOutputEnabled (name));
             });
@@ -57,7 +62,7 @@ namespace
 
         stop = true;
         receiverThread.join();
-        testsupport::runOnMessageThread ([&] { translator.reset(); });
+        testsupport::runOnMessageThread ([&] { translator.reset(); outputs.reset(); });
 
         EXPECT_EQ (devices.getSendsAfterClose(), 0);
         EXPECT_GT (datagrams.load(), 0);

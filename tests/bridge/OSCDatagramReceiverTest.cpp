@@ -81,17 +81,13 @@ namespace
         receiver.removeListener (&listener);
     }
 
-    struct Counting : OSCDatagramReceiver::RealtimeListener, OSCDatagramReceiver::MessageLoopListener
+    struct Counting : OSCDatagramReceiver::RealtimeListener, OSCLogFeed::Listener
     {
-        void oscMessageReceived (const juce::OSCMessage&) override
-        {
-            if (auto* thread = juce::Thread::getCurrentThread(); thread != nullptr && thread->getThreadName() == "OSC server")
-                ++realtime;
-            else
-                ++messageLoop;
-        }
+        void oscMessageReceived (const juce::OSCMessage&) override   { ++realtime; }
+        void oscMessageArrived (const juce::OSCMessage&) override    { ++messageLoop; }
+        void entriesSkipped (int n) override                         { skipped += n; }
 
-        std::atomic<int> realtime { 0 }, messageLoop { 0 };
+        std::atomic<int> realtime { 0 }, messageLoop { 0 }, skipped { 0 };
     };
 
     TEST (OSCDatagramReceiver, WhileTheMessageThreadIsHeldTheLogGetsWhatWaitsAndTheRestIsCounted)
@@ -100,15 +96,14 @@ namespace
         ASSERT_TRUE (socket.bindToPort (0, "127.0.0.1"));
 
         Counting listener;
-        std::atomic<int> skipped { 0 };
+        auto& skipped = listener.skipped;
         std::unique_ptr<OSCDatagramReceiver> receiver;
 
         testsupport::runOnMessageThread ([&]
         {
             receiver = std::make_unique<OSCDatagramReceiver>();
-            receiver->addListener (static_cast<OSCDatagramReceiver::RealtimeListener*> (&listener));
-            receiver->addListener (static_cast<OSCDatagramReceiver::MessageLoopListener*> (&listener));
-            receiver->onMessagesSkipped = [&] (int n) { skipped += n; };
+            receiver->addListener (&listener);
+            receiver->getLogFeed().addListener (&listener);
             ASSERT_TRUE (receiver->connectToSocket (socket));
         });
 

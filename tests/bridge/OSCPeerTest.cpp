@@ -18,8 +18,9 @@ namespace
         LoopbackReceiver()
         {
             devicesOwner.addOutput ("A");
-            translator = std::make_unique<OSCTranslator> (devicesOwner.share());
-            translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
+            outputs = std::make_unique<MidiDeviceManager> (devicesOwner.share());
+            translator = std::make_unique<OSCTranslator> (*outputs);
+            outputs->setMidiOutputEnabled ("A", true);
 
             devicesOwner.setBlockListener ([this] (const juce::String&, const juce::MidiBuffer&)
             {
@@ -47,6 +48,7 @@ namespace
         }
 
         InMemoryMidiDeviceSystem devicesOwner;
+        std::unique_ptr<MidiDeviceManager> outputs;
         std::unique_ptr<OSCTranslator> translator;
         juce::DatagramSocket socket { false };
         OSCDatagramReceiver receiver;

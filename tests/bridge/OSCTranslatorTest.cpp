@@ -21,10 +21,11 @@ namespace
             devices = system.get();
             devices->addOutput ("A");
             devices->addOutput ("B");
-            translator = std::make_unique<OSCTranslator> (std::move (system));
+            outputs = std::make_unique<MidiDeviceManager> (std::move (system));
+            translator = std::make_unique<OSCTranslator> (*outputs);
 
             for (const auto& name : open)
-                translator->midiDeviceManager.setMidiOutputEnabled (name, true);
+                outputs->setMidiOutputEnabled (name, true);
         }
 
         /** Every block sent so far, as "output: bytes". */
@@ -39,6 +40,7 @@ namespace
         }
 
         InMemoryMidiDeviceSystem* devices = nullptr;
+        std::unique_ptr<MidiDeviceManager> outputs;
         std::unique_ptr<OSCTranslator> translator;
     };
 
@@ -176,7 +178,7 @@ namespace
         bundle.addElement (message ("/zqv/midi/cc", { 1, 7, 100 }));
         fixture.translator->oscBundleReceived (bundle);
 
-        fixture.translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
+        fixture.outputs->setMidiOutputEnabled ("A", true);
         fixture.translator->oscMessageReceived (message ("/zqv/midi/note/off", { 1, 60 }));
 
         EXPECT_EQ (fixture.sent(), std::vector<std::string> { "A: 80 3C 00" });

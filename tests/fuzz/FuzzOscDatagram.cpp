@@ -4,7 +4,7 @@
 
 #include "support/InMemoryMidiDeviceSystem.h"
 #include "bridge/OSCDatagramReceiver.h"
-#include "bridge/OSCLogFormat.h"
+#include "ui/OSCLogFormat.h"
 #include "bridge/OSCTranslator.h"
 
 #include <cstdint>
@@ -19,18 +19,19 @@ namespace
             system->addOutput ("A");
             system->addOutput ("B");
             system->setRecordsBlocks (false);
-            translator = std::make_unique<OSCTranslator> (std::move (system));
-            translator->midiDeviceManager.setMidiOutputEnabled ("A", true);
-            translator->midiDeviceManager.setMidiOutputEnabled ("B", true);
+            outputs = std::make_unique<MidiDeviceManager> (std::move (system));
+            translator = std::make_unique<OSCTranslator> (*outputs);
+            outputs->setMidiOutputEnabled ("A", true);
+            outputs->setMidiOutputEnabled ("B", true);
 
             receiver.addListener (translator.get());
             receiver.addListener (this);
-            receiver.registerFormatErrorHandler ([this] (const char*, int size) { lines.add (OSCLogFormat::invalidPacket (size)); });
         }
 
         void oscMessageReceived (const juce::OSCMessage& message) override   { lines.addArray (OSCLogFormat::message (message, 0)); }
         void oscBundleReceived (const juce::OSCBundle& bundle) override      { lines.addArray (OSCLogFormat::bundle (bundle, 0)); }
 
+        std::unique_ptr<MidiDeviceManager> outputs;
         std::unique_ptr<OSCTranslator> translator;
         OSCDatagramReceiver receiver;
         juce::StringArray lines;
@@ -46,10 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     harness.lines.clear();
-    harness.receiver.handleDatagram (reinterpret_cast<const char*> (data), (int) size);
+    const auto isOSC = harness.receiver.handleDatagram (reinterpret_cast<const char*> (data), (int) size);
+
+    if (! isOSC)
+        harness.lines.add (OSCLogFormat::invalidPacket ((int) size));
 
     // Exactly one outcome: the content's lines, or the invalid-datagram line.
-    if (harness.lines.isEmpty())
+    if (harness.lines.isEmpty() || (! isOSC && harness.lines.size() != 1))
         __builtin_trap();
 
     return 0;

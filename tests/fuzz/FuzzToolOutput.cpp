@@ -2,7 +2,7 @@
 // listing, the escaped fields of nmcli's terse output, Windows' answer to a hotspot start
 // or stop, and console text decoding.
 
-#include "network/ConsoleOutput.h"
+#include "platform/ConsoleOutput.h"
 #include "network/MobileHotspot.h"
 #include "network/NetworkManagerCli.h"
 #include "network/WifiNetwork.h"

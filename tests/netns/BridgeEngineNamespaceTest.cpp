@@ -4,7 +4,8 @@
 
 #include "netns/NetnsGuard.h"
 #include "support/InMemoryMidiDeviceSystem.h"
-#include "engine/BridgeEngine.h"
+#include "app/Wiring.h"
+#include "ui/ConnectionInstructions.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
 #include "support/SettingsFolder.h"
@@ -38,14 +39,15 @@ namespace
         {
             runOnMessageThread ([&]
             {
-                properties = std::make_unique<juce::PropertiesFile> (settingsFile(), options());
                 BridgeEngine::Options engineOptions;
                 engineOptions.midiDevices = devices.share();
                 engineOptions.hotspotBackend = backend;
                 engineOptions.checkFirewall = false;
-                engine = std::make_unique<BridgeEngine> (*properties, std::move (engineOptions));
-                engine->addListener (&recorder);
-                engine->start();
+                wiring = std::make_unique<Wiring<Listening>> (std::make_unique<SettingsFile> (settingsFile(), options()),
+                                                              std::move (engineOptions),
+                                                              [this] (BridgeEngine& e, SettingsFile&) { return std::make_unique<Listening> (e, recorder); });
+                engine = &wiring->getEngine();
+                wiring->start();
             });
         }
 
@@ -54,7 +56,7 @@ namespace
         {
             return testsupport::waitFor ([this]
             {
-                return read<bool> ([] (BridgeEngine& e) { return e.getHotspotActivity() == BridgeEngine::HotspotActivity::idle; });
+                return read<bool> ([] (BridgeEngine& e) { return e.getState().hotspotActivity == BridgeEngine::HotspotActivity::idle; });
             }, 10000);
         }
 
@@ -69,15 +71,23 @@ namespace
 
         Recorder recorder;
 
+        /** What shows this engine: only the recorder, which keeps no settings. */
+        struct Listening
+        {
+            Listening (BridgeEngine& e, Recorder& r) : engine (e), recorder (r)   { engine.addListener (&recorder); }
+            ~Listening()                                                          { engine.removeListener (&recorder); }
+            void writeSettings (SettingsFile&) const {}
+
+            BridgeEngine& engine;
+            Recorder& recorder;
+        };
+
         void destroy()
         {
             runOnMessageThread ([&]
             {
-                if (engine != nullptr)
-                    engine->saveSettings();
-
-                engine.reset();
-                properties.reset();
+                wiring.reset();
+                engine = nullptr;
             });
         }
 
@@ -89,14 +99,14 @@ namespace
             return testsupport::readOnMessageThread<Result> (*engine, reader);
         }
 
-        int listeningPort()   { return read<int> ([] (BridgeEngine& e) { return e.getListeningPort(); }); }
+        int listeningPort()   { return read<int> ([] (BridgeEngine& e) { return e.getState().listeningPort; }); }
         int connectionChanges()   { return read<int> ([this] (BridgeEngine&) { return recorder.connectionChanges; }); }
 
         testsupport::FakeTools fakes;
         testsupport::SettingsFolder settingsFolder;
         InMemoryMidiDeviceSystem devices;
-        std::unique_ptr<juce::PropertiesFile> properties;
-        std::unique_ptr<BridgeEngine> engine;
+        std::unique_ptr<Wiring<Listening>> wiring;
+        BridgeEngine* engine = nullptr;
     };
 
     std::vector<testsupport::SessionAnswer> searchFromThePeer (const SessionNonce& nonce)
@@ -117,7 +127,7 @@ namespace
         f.create();
 
         EXPECT_EQ (f.listeningPort(), 9001);
-        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isReachable(); }));
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.getState().isReachable(); }));
 
         const auto first = searchFromThePeer ({ 1, 1, 2, 3, 5, 8, 13, 21 });
         ASSERT_EQ (first.size(), 1u);
@@ -132,7 +142,7 @@ namespace
         const auto fallback = f.listeningPort();
         EXPECT_NE (fallback, 9100);
         EXPECT_GT (fallback, 0);
-        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getPortText(); }), juce::String (fallback));
+        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getState().getPortText(); }), juce::String (fallback));
 
         const auto second = searchFromThePeer ({ 2, 1, 2, 3, 5, 8, 13, 21 });
         ASSERT_EQ (second.size(), 1u);
@@ -160,8 +170,8 @@ namespace
             runOnMessageThread ([&] { f.engine->connectOSCReceiver (port); });
 
             EXPECT_EQ (f.listeningPort(), -1) << port;
-            EXPECT_FALSE (f.read<bool> ([] (BridgeEngine& e) { return e.isListening() || e.isReachable(); })) << port;
-            const auto instructions = f.read<juce::String> ([] (BridgeEngine& e) { return e.getConnectionInstructions().front().text; });
+            EXPECT_FALSE (f.read<bool> ([] (BridgeEngine& e) { return e.getState().isListening() || e.getState().isReachable(); })) << port;
+            const auto instructions = f.read<juce::String> ([] (BridgeEngine& e) { return buildConnectionInstructions (e.getState()).front().text; });
             EXPECT_TRUE (instructions.startsWith ("Failed to listen on UDP port " + juce::String (port) + ".")) << port;
         }
 
@@ -178,8 +188,8 @@ namespace
         EngineFixture f;
         f.create();
 
-        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isListening() && ! e.isReachable(); }));
-        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getConnectionInstructions().front().text; }),
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.getState().isListening() && ! e.getState().isReachable(); }));
+        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return buildConnectionInstructions (e.getState()).front().text; }),
                    "AUTOMATIC CONNECTION DISCOVERY FAILED");
 
         // Released once no tool is being started: a child being spawned holds a copy of
@@ -190,7 +200,7 @@ namespace
         runOnMessageThread ([&] { f.engine->checkLocalAddresses(); });
 
         // Discovery takes its port; the receiver keeps its socket.
-        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.isReachable(); }));
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.getState().isReachable(); }));
         EXPECT_EQ (searchFromThePeer ({ 4, 1, 2, 3, 5, 8, 13, 21 }).size(), 1u);
         EXPECT_NE (receiverSocket, "0");
         EXPECT_EQ (testsupport::udpSocketInode (9001), receiverSocket);
@@ -214,7 +224,7 @@ namespace
 
         testsupport::waitFor ([&] { return f.connectionChanges() != changesBefore; }, 8000);
 
-        const auto addresses = f.read<juce::String> ([] (BridgeEngine& e) { return e.getLocalAddressesText(); });
+        const auto addresses = f.read<juce::String> ([] (BridgeEngine& e) { return e.getState().localAddressesText; });
         const auto socketAfter = testsupport::udpSocketInode (9001);
         const auto changesAfter = f.connectionChanges();
         testsupport::runIp ({ "addr", "del", "10.203.0.1/24", "dev", "w0" });
@@ -233,7 +243,7 @@ namespace
 
         f.create();
         EXPECT_TRUE (f.devices.getOpenOutputNames().isEmpty());
-        runOnMessageThread ([&] { f.engine->getMidiDeviceManager().setMidiOutputEnabled ("B", true); });
+        runOnMessageThread ([&] { f.engine->getMidiOutputChoice().setEnabled ("B", true); });
         f.destroy();
         ASSERT_TRUE (f.devices.getOpenOutputNames().isEmpty());   // closed with the engine
 
@@ -279,7 +289,7 @@ namespace
 
         f.create();
         EXPECT_EQ (f.devices.getOpenOutputNames(), juce::StringArray { "Own" });
-        EXPECT_EQ (f.read<juce::StringArray> ([] (BridgeEngine& e) { return e.getMidiDeviceManager().getOutputNames(); }),
+        EXPECT_EQ (f.read<juce::StringArray> ([] (BridgeEngine& e) { return e.getMidiOutputChoice().getListedOutputs(); }),
                    (juce::StringArray { "Own", "A", "B" }));
 
         // Its sequencer goes and comes back while the program runs.
@@ -288,7 +298,7 @@ namespace
         f.devices.addOwnOutput ("Own");
         ASSERT_TRUE (testsupport::waitFor ([&] { return f.devices.getOpenOutputNames() == juce::StringArray { "Own" }; }, 5000));
 
-        runOnMessageThread ([&] { f.engine->getMidiDeviceManager().setMidiOutputEnabled ("Own", false); });
+        runOnMessageThread ([&] { f.engine->getMidiOutputChoice().setEnabled ("Own", false); });
         f.destroy();
 
         f.create();
@@ -356,11 +366,11 @@ namespace
         f.fakes.set ("FAKE_TOGGLE_OUT", GetParam().toggleOutput);
         f.fakes.set ("FAKE_STATUS_OUT", GetParam().statusAfter);
         runOnMessageThread ([&] { f.engine->setHotspot (true); });
-        EXPECT_EQ (f.read<int> ([] (BridgeEngine& e) { return (int) e.getHotspotActivity(); }),
+        EXPECT_EQ (f.read<int> ([] (BridgeEngine& e) { return (int) e.getState().hotspotActivity; }),
                    (int) BridgeEngine::HotspotActivity::switching);
 
         ASSERT_TRUE (f.waitUntilHotspotIdle());
-        EXPECT_EQ (f.read<bool> ([] (BridgeEngine& e) { return e.isHotspotOn(); }), GetParam().endsOn);
+        EXPECT_EQ (f.read<bool> ([] (BridgeEngine& e) { return e.getState().hotspotOn; }), GetParam().endsOn);
         runOnMessageThread ([&] { EXPECT_EQ (f.recorder.refusals, GetParam().refusals); });
     }
 
@@ -406,7 +416,7 @@ namespace
             {
                 juce::String text;
 
-                for (const auto& run : e.getConnectionInstructions())
+                for (const auto& run : buildConnectionInstructions (e.getState()))
                     text << run.text;
 
                 return text.upToFirstOccurrenceOf ("2.", false, false);
@@ -415,7 +425,7 @@ namespace
 
         EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e)
         {
-            return e.isReachable() && e.getHotspotActivity() == BridgeEngine::HotspotActivity::reading;
+            return e.getState().isReachable() && e.getState().hotspotActivity == BridgeEngine::HotspotActivity::reading;
         }));
         EXPECT_FALSE (firstStep().contains ("HomeNet"));
 

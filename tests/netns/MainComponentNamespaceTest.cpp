@@ -39,7 +39,7 @@ namespace
         {
             auto& c = *f.component;
             connection = { testsupport::statusOf (c).getText(), testsupport::connectionSettingsOf (c).getPortText(), testsupport::instructionsOf (c).getText(),
-                           f.engine->getListeningPort(), f.engine->isReachable(),
+                           f.engine->getState().listeningPort, f.engine->getState().isReachable(),
                            dynamic_cast<HeroColourTextEditorLAF*> (&testsupport::instructionsOf (c).getLookAndFeel()) != nullptr };
         });
 
@@ -154,7 +154,7 @@ namespace
             f.component->setVisible (true);
         });
         ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return testsupport::hotspotSwitchOf (c).isEnabled(); }); }, 10000));
-        runOnMessageThread ([&] { f.engine->getMidiDeviceManager().setMidiOutputEnabled ("B", true); });
+        runOnMessageThread ([&] { f.engine->getMidiOutputChoice().setEnabled ("B", true); });
 
         struct Node { juce::AccessibilityRole role; juce::String title; bool checkable, checked; };
         std::vector<Node> nodes;
@@ -175,7 +175,7 @@ namespace
             walk (*f.component->getAccessibilityHandler());
 
             auto traverser = f.component->createKeyboardFocusTraverser();
-            auto* c = traverser->getDefaultComponent (f.component.get());
+            auto* c = traverser->getDefaultComponent (f.component);
 
             for (int i = 0; c != nullptr && i < 40; ++i)
             {
@@ -279,7 +279,7 @@ namespace
             auto& list = testsupport::midiOutputListOf (*f.component);
             runOnMessageThread ([&] { list.selectRow (0); });
             press (list);
-            EXPECT_TRUE (f.read<bool> ([&f] (MainComponent&) { return f.engine->getMidiDeviceManager().isMidiOutputEnabled ("A"); })) << keyCode;
+            EXPECT_TRUE (f.read<bool> ([&f] (MainComponent&) { return f.engine->getMidiOutputChoice().isEnabled ("A"); })) << keyCode;
 
             runOnMessageThread ([&] { f.component->removeFromDesktop(); });
         }
@@ -374,7 +374,7 @@ namespace
 
         letGoOfThePortForTheWatch (f, holder);
         runOnMessageThread ([&] { testsupport::connectionSettingsOf (*f.component).setShowSettings (true); });
-        EXPECT_TRUE (f.read<bool> ([&f] (MainComponent&) { return f.engine->isReachable(); }));
+        EXPECT_TRUE (f.read<bool> ([&f] (MainComponent&) { return f.engine->getState().isReachable(); }));
 
         runOnMessageThread ([&] { f.component->setOnScreen (true); });
         EXPECT_EQ (f.read<int> (countDisplayOnlyParts), 3);
@@ -416,7 +416,7 @@ namespace
             view.setPortText ("9100");
             view.onPortChanged (9100);
             view.setShowSettings (true);
-            f.engine->getMidiDeviceManager().setMidiOutputEnabled ("B", true);
+            f.engine->getMidiOutputChoice().setEnabled ("B", true);
         });
         f.destroy();
 
@@ -479,18 +479,20 @@ namespace
 
         runOnMessageThread ([&]
         {
-            juce::PropertiesFile properties (blocker.getChildFile ("Tessaline.settings"), MainFixture::options());
             BridgeEngine::Options engineOptions;
             engineOptions.midiDevices = f.devices.share();
             engineOptions.checkFirewall = false;
-            BridgeEngine engine (properties, std::move (engineOptions));
-            auto component = std::make_unique<MainComponent> (engine, properties, std::make_unique<MenuBar> (*f.commands));
-            engine.start();
+            Wiring<MainComponent> wiring (std::make_unique<SettingsFile> (blocker.getChildFile ("Tessaline.settings"), MainFixture::options()),
+                                          std::move (engineOptions),
+                                          [&f] (BridgeEngine& e, SettingsFile& s)
+                                          {
+                                              return std::make_unique<MainComponent> (e, s, std::make_unique<MenuBar> (*f.commands));
+                                          });
+            wiring.start();
 
-            engine.stop();
-            engine.saveSettings();
-            component.reset();
-            EXPECT_TRUE (properties.needsToBeSaved());
+            wiring.stop();
+            wiring.saveAll();
+            EXPECT_TRUE (wiring.getSettings().needsToBeSaved());
         });
     }
 }
@@ -516,7 +518,7 @@ namespace
         juce::OSCSender osc;
         ASSERT_TRUE (osc.connect ("127.0.0.1", 9001));
 
-        runOnMessageThread ([&] { f.engine->getMidiDeviceManager().setMidiOutputEnabled ("A", true); });
+        runOnMessageThread ([&] { f.engine->getMidiOutputChoice().setEnabled ("A", true); });
         ASSERT_TRUE (osc.send (note));
 
         juce::StringArray lines;

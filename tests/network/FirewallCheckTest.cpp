@@ -1,8 +1,9 @@
 // The Windows firewall check: what it reads out of PowerShell's report, the notes it
 // gives, and that a failed check says nothing.
 
-#include "network/ConnectionInstructions.h"
+#include "ui/ConnectionInstructions.h"
 #include "network/FirewallCheck.h"
+#include "ui/FirewallNotes.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
 #include "support/WaitFor.h"
@@ -82,24 +83,6 @@ namespace
             EXPECT_FALSE (FirewallCheck::readReport (text).has_value()) << text;
     }
 
-    TEST (FirewallCheckNotes, SayWhatIsWrongAndWhatToDo)
-    {
-        EXPECT_TRUE (FirewallCheck::describe ({}).isEmpty());
-
-        const auto named = FirewallCheck::describe ({ true, "HomeNet", false });
-        ASSERT_EQ (named.size(), 1);
-        EXPECT_TRUE (named[0].startsWith ("Windows treats the network \"HomeNet\" as Public"));
-        EXPECT_TRUE (named[0].contains ("set its network profile type to Private"));
-
-        const auto unnamed = FirewallCheck::describe ({ true, "", false });
-        EXPECT_TRUE (unnamed[0].startsWith ("Windows treats the network this computer is connected to as Public"));
-
-        const auto both = FirewallCheck::describe ({ true, "HomeNet", true });
-        ASSERT_EQ (both.size(), 2);
-        EXPECT_TRUE (both[1].startsWith ("Windows Defender Firewall does not let Tessaline receive"));
-        EXPECT_TRUE (both[1].contains ("Allow an app through Windows Defender Firewall"));
-    }
-
     /** The path the command carries, decoded as PowerShell decodes it. */
     juce::String pathInCommand (const juce::String& command)
     {
@@ -145,7 +128,7 @@ namespace
         const juce::File program (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
 
         const auto findings = FirewallCheck::check (program);
-        const auto notes = findings.has_value() ? FirewallCheck::describe (*findings) : juce::StringArray();
+        const auto notes = findings.has_value() ? describeFirewallFindings (*findings) : juce::StringArray();
 
         EXPECT_EQ (notes, GetParam().notes);
         ASSERT_EQ (fakes.numPowerShellCalls(), 1);
@@ -155,9 +138,9 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Answers, FirewallCheckThroughPowerShell, ::testing::Values (
         AnswerCase { "PublicProfile", "network\\tPublic\\tTrue\\tAirport\\r\\nrule\\tTrue\\tInbound\\tAllow\\tPrivate, Domain\\tUDP\\r\\nend\\r\\n",
-                     "0", FirewallCheck::describe ({ true, "Airport", false }) },
+                     "0", describeFirewallFindings ({ true, "Airport", false }) },
         AnswerCase { "NoRule", "network\\tPrivate\\tTrue\\tHomeNet\\r\\nend\\r\\n",
-                     "0", FirewallCheck::describe ({ false, "", true }) },
+                     "0", describeFirewallFindings ({ false, "", true }) },
         AnswerCase { "BothFine", "network\\tPrivate\\tTrue\\tHomeNet\\r\\nrule\\tTrue\\tInbound\\tAllow\\tPrivate, Domain\\tUDP\\r\\nend\\r\\n",
                      "0", {} },
         // A cmdlet that fails (a Windows without the NetSecurity module, a policy) ends the
@@ -184,10 +167,10 @@ namespace
             fakes.set ("FAKE_FIREWALL_OUT", report);
             testsupport::runOnMessageThread ([&]
             {
-                check = std::make_unique<FirewallCheck> ([this] (const juce::StringArray& notes)
+                check = std::make_unique<FirewallCheck> ([this] (const FirewallCheck::Findings& findings)
                 {
                     onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-                    delivered = notes;
+                    delivered = describeFirewallFindings (findings);
                     ++deliveries;
                 });
             });
@@ -223,7 +206,7 @@ namespace
         f.start (1);
         ASSERT_TRUE (testsupport::waitFor ([&] { return f.deliveries.load() == 1; }));
         EXPECT_TRUE (f.onMessageThread.load());
-        EXPECT_EQ (f.delivered, FirewallCheck::describe ({ true, "Airport", true }));
+        EXPECT_EQ (f.delivered, describeFirewallFindings ({ true, "Airport", true }));
 
         // A check whose owner is gone before the answer comes delivers nothing (its
         // PowerShell, if it started at all, is ended with it).

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/MenuBar.h"
-#include "engine/BridgeEngine.h"
-#include "settings/SettingsFile.h"
+#include "app/Wiring.h"
 #include "support/Children.h"
 #include "support/FakeTools.h"
 #include "support/InMemoryMidiDeviceSystem.h"
@@ -46,20 +45,28 @@ namespace testsupport
                 auto options = SettingsFolder::options();
                 options.folderName = settingsFolder.getFile().getFullPathName();
                 const auto prepared = SettingsFile::prepare (options);
-                properties = std::make_unique<juce::PropertiesFile> (prepared.file, prepared.options);
-                SettingsFile::dropUnsafeValues (*properties);
+                auto settings = std::make_unique<SettingsFile> (prepared.file, prepared.options);
+                SettingsFile::dropUnsafeValues (*settings);
 
                 BridgeEngine::Options engineOptions;
                 engineOptions.midiDevices = devices.share();
                 engineOptions.hotspotBackend = HotspotBackend::networkManager;
                 engineOptions.checkFirewall = false;
-                engine = std::make_unique<BridgeEngine> (*properties, std::move (engineOptions));
 
-                component = std::make_unique<MainComponent> (*engine, *properties, std::make_unique<MenuBar> (*commands));
-                component->setSize (width, height);
+                wiring = std::make_unique<Wiring<MainComponent>> (std::move (settings), std::move (engineOptions),
+                                                                  [&] (BridgeEngine& e, SettingsFile& s)
+                {
+                    auto made = std::make_unique<MainComponent> (e, s, std::make_unique<MenuBar> (*commands));
+                    made->setSize (width, height);
+                    return made;
+                });
+
+                properties = &wiring->getSettings();
+                engine = &wiring->getEngine();
+                component = &wiring->getView();
 
                 if (startEngine)
-                    engine->start();
+                    wiring->start();
             });
         }
 
@@ -67,18 +74,10 @@ namespace testsupport
         {
             runOnMessageThread ([&]
             {
-                if (engine != nullptr)
-                    engine->stop();
-
-                if (component != nullptr)
-                    component->saveSettings();
-
-                if (engine != nullptr)
-                    engine->saveSettings();
-
-                component.reset();
-                engine.reset();
-                properties.reset();
+                wiring.reset();
+                properties = nullptr;
+                engine = nullptr;
+                component = nullptr;
             });
         }
 
@@ -92,9 +91,10 @@ namespace testsupport
         SettingsFolder settingsFolder;
         InMemoryMidiDeviceSystem devices;
         std::unique_ptr<juce::ApplicationCommandManager> commands;
-        std::unique_ptr<juce::PropertiesFile> properties;
-        std::unique_ptr<BridgeEngine> engine;
-        std::unique_ptr<MainComponent> component;
+        std::unique_ptr<Wiring<MainComponent>> wiring;
+        SettingsFile* properties = nullptr;
+        BridgeEngine* engine = nullptr;
+        MainComponent* component = nullptr;
     };
 
     // The main component's children, by their component IDs.

@@ -19,7 +19,8 @@ namespace
             {
                 devices = std::make_unique<testsupport::ManagerFixture> (outputs);
                 devices->manager->startWatchingDevices();
-                selector = std::make_unique<MidiDeviceSelector> (*devices->manager, "Kalvetrix Connect");
+                choice = std::make_unique<MidiOutputChoice> (*devices->manager);
+                selector = std::make_unique<MidiDeviceSelector> (*choice, "Kalvetrix Connect");
                 selector->setLookAndFeel (&lookAndFeel);
                 selector->setBounds (0, 0, 380, 100);
             });
@@ -31,6 +32,7 @@ namespace
             {
                 selector->setLookAndFeel (nullptr);
                 selector.reset();
+                choice.reset();
                 devices.reset();
             });
         }
@@ -77,6 +79,7 @@ namespace
 
         LookAndFeelKX lookAndFeel;
         std::unique_ptr<testsupport::ManagerFixture> devices;
+        std::unique_ptr<MidiOutputChoice> choice;
         std::unique_ptr<MidiDeviceSelector> selector;
     };
 

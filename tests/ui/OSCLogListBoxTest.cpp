@@ -1,4 +1,4 @@
-#include "bridge/OSCLogFormat.h"
+#include "ui/OSCLogFormat.h"
 #include "ui/OSCLogListBox.h"
 #include "support/MessageThread.h"
 #include "support/OscBuilders.h"
@@ -229,29 +229,55 @@ namespace
         EXPECT_EQ (immediate, juce::StringArray { "- osc bundle, time tag = immediately" });
     }
 
+    /** The receiver's log feed with the log listening, as the window has it. */
+    struct FedLog
+    {
+        FedLog()
+        {
+            runOnMessageThread ([&]
+            {
+                log = std::make_unique<OSCLogListBox>();
+                receiver.getLogFeed().addListener (log.get());
+            });
+        }
+
+        ~FedLog()   { runOnMessageThread ([&] { dropLog(); }); }
+
+        /** Message thread only. */
+        void dropLog()
+        {
+            if (log != nullptr)
+                receiver.getLogFeed().removeListener (log.get());
+
+            log.reset();
+        }
+
+        /** A datagram of this many bytes that is not OSC, as the receiver's thread reads it. */
+        void receiveInvalid (int numBytes)
+        {
+            const std::vector<char> junk ((size_t) numBytes, 'x');
+            receiver.handleDatagram (junk.data(), numBytes);
+        }
+
+        OSCDatagramReceiver receiver;
+        std::unique_ptr<OSCLogListBox> log;
+    };
+
     TEST (OSCLogListBox, InvalidDatagramLineArrivesOnTheMessageThread)
     {
-        std::unique_ptr<OSCLogListBox> log;
-        runOnMessageThread ([&] { log = std::make_unique<OSCLogListBox>(); });
-
-        const auto report = log->createInvalidPacketReporter();
-        report (nullptr, 7);   // from this (non-message) thread
+        FedLog f;
+        f.receiveInvalid (7);   // from this (non-message) thread
         testsupport::drainMessageThread();
 
         juce::StringArray rows;
-        runOnMessageThread ([&] { rows = rowsOf (*log); log.reset(); });
+        runOnMessageThread ([&] { rows = rowsOf (*f.log); });
         EXPECT_EQ (rows, juce::StringArray { "- (7bytes with invalid format)" });
     }
 
     TEST (OSCLogListBox, InvalidDatagramReportsRaceNeitherTheLogNorItsDestruction)
     {
-        std::unique_ptr<OSCLogListBox> log;
-        std::function<void (const char*, int)> report;
-        runOnMessageThread ([&]
-        {
-            log = std::make_unique<OSCLogListBox>();
-            report = log->createInvalidPacketReporter();
-        });
+        FedLog f;
+        auto& log = f.log;
 
         std::atomic<bool> stop { false };
         std::atomic<int> reports { 0 };
@@ -259,7 +285,7 @@ namespace
         {
             while (! stop)
             {
-                report (nullptr, 5);
+                f.receiveInvalid (5);
                 ++reports;
                 std::this_thread::yield();
             }
@@ -278,7 +304,7 @@ namespace
             });
         }
 
-        runOnMessageThread ([&] { log.reset(); });   // while reports still fly
+        runOnMessageThread ([&] { f.dropLog(); });   // while reports still fly
         juce::Thread::sleep (20);
         stop = true;
         receiver.join();
@@ -345,17 +371,15 @@ namespace
 
     TEST (OSCLogListBox, InvalidDatagramsBeyondWhatWaitsAreCountedInALine)
     {
-        std::unique_ptr<OSCLogListBox> log;
-        runOnMessageThread ([&] { log = std::make_unique<OSCLogListBox>(); });
+        FedLog f;
+        auto& log = f.log;
 
         // The message thread is held while 300 reports come in: 256 wait, 44 do not fit.
         juce::WaitableEvent reported;
         juce::MessageManager::callAsync ([&] { reported.wait(); });
 
-        const auto report = log->createInvalidPacketReporter();
-
         for (int i = 0; i < 300; ++i)
-            report (nullptr, 9);
+            f.receiveInvalid (9);
 
         reported.signal();
 
@@ -368,7 +392,7 @@ namespace
         }, 10000);
 
         testsupport::drainMessageThread();
-        runOnMessageThread ([&] { rows = rowsOf (*log); log.reset(); });
+        runOnMessageThread ([&] { rows = rowsOf (*log); });
         ASSERT_EQ (rows.size(), OSCLogListBox::maxLines);
         EXPECT_EQ (rows[rows.size() - 2], "- (9bytes with invalid format)");
         EXPECT_EQ (rows[rows.size() - 1], "... 44 messages not shown");

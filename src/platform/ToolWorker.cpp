@@ -1,4 +1,4 @@
-#include "network/ToolWorker.h"
+#include "platform/ToolWorker.h"
 
 ToolWorker::ToolWorker()
     : juce::Thread ("Tool worker")

@@ -1,4 +1,4 @@
-#include "bridge/OSCLogFormat.h"
+#include "ui/OSCLogFormat.h"
 #include "support/OscBuilders.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "network/CommandRunner.h"
+#include "platform/CommandRunner.h"
 #include "support/FakeTools.h"
 #include "support/WaitFor.h"
 

@@ -1,4 +1,4 @@
-#include "network/ConsoleOutput.h"
+#include "platform/ConsoleOutput.h"
 
 #include "common/StrictUtf8.h"
 

@@ -1,5 +1,5 @@
-#include "network/CommandRunner.h"
-#include "network/ToolWorker.h"
+#include "platform/CommandRunner.h"
+#include "platform/ToolWorker.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
 #include "support/WaitFor.h"

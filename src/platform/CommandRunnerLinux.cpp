@@ -1,6 +1,6 @@
-#include "network/CommandRunner.h"
+#include "platform/CommandRunner.h"
 
-#include "network/ConsoleOutput.h"
+#include "platform/ConsoleOutput.h"
 
 #include <atomic>
 #include <cerrno>

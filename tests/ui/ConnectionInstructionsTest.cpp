@@ -1,5 +1,5 @@
 #include "network/ComputerName.h"
-#include "network/ConnectionInstructions.h"
+#include "ui/ConnectionInstructions.h"
 #include "support/FakeTools.h"
 
 #include <gtest/gtest.h>

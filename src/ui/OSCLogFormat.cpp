@@ -1,4 +1,4 @@
-#include "bridge/OSCLogFormat.h"
+#include "ui/OSCLogFormat.h"
 
 #include "common/StrictUtf8.h"
 

@@ -1,4 +1,6 @@
-#include "network/ConnectionInstructions.h"
+#include "ui/ConnectionInstructions.h"
+
+#include "ui/FirewallNotes.h"
 
 namespace
 {
@@ -64,4 +66,12 @@ std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
         runs.push_back ({ "\n\n" + note, false });
 
     return runs;
+}
+
+std::vector<InstructionRun> buildConnectionInstructions (const BridgeState& state)
+{
+    return buildConnectionInstructions (state.listeningPort, state.localAddressesText, state.requestedPort, state.discoveryBound,
+                                        [&state] { return state.networkName; },
+                                        [&state] { return state.computerName; },
+                                        describeFirewallFindings (state.firewall), state.networkPassword);
 }

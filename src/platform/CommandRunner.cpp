@@ -1,4 +1,4 @@
-#include "network/CommandRunner.h"
+#include "platform/CommandRunner.h"
 
 CommandResult runPowerShellCommand (const juce::String& command, int timeoutMs)
 {

@@ -1,6 +1,6 @@
 // The batched hand-off from the receiving thread to the message thread.
 
-#include "bridge/MessageThreadHandOff.h"
+#include "common/MessageThreadHandOff.h"
 #include "support/MessageThread.h"
 #include "support/WaitFor.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BridgeState.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -28,3 +30,6 @@ std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
                                                          const std::function<juce::String()>& computerName,
                                                          const juce::StringArray& notes = {},
                                                          const juce::String& networkPassword = {});
+
+/** The instructions for what the bridge knows now. */
+std::vector<InstructionRun> buildConnectionInstructions (const BridgeState& state);

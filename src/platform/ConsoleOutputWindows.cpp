@@ -1,5 +1,5 @@
 // Kept apart so the Windows headers never meet the framework's names in one translation unit.
-#include "network/ConsoleOutput.h"
+#include "platform/ConsoleOutput.h"
 
 #include <windows.h>
 
