@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/CommandIDs.h"
 #include "common/Constants.h"
 #include "platform/DesktopLibraries.h"
 #include "platform/NativeModalLoops.h"
@@ -173,9 +174,13 @@ void Application::initialise (const juce::String&)
     wiring->start();
 
     // Made with or without a tray: the icon docks in one that comes later.
+    // The note commands are the window's, so both menus write the same lines to its log.
+    const auto invoke = [this] (juce::CommandID command) { return [this, command] { commandManager->invokeDirectly (command, false); }; };
     trayIcon = std::make_unique<TrayIcon> (wiring->getEngine(),
                                            TrayIcon::Actions { [this] { getMainWindow()->bringToFront(); },
-                                                               [this] { systemRequestedQuit(); } });
+                                                               [this] { systemRequestedQuit(); },
+                                                               invoke (CommandIDs::releaseHeldNotes),
+                                                               invoke (CommandIDs::sendTestNote) });
 
     if (startHidden && ! NativeTrayIcon::isAvailable())
         trayWait.startTimer (trayWaitMs);

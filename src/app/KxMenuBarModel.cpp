@@ -22,6 +22,9 @@ namespace kx
         if (topLevelMenuIndex == 0)
         {
             menu.addCommandItem (commandManager, CommandIDs::startAtSignIn);
+            menu.addSeparator();
+            menu.addCommandItem (commandManager, CommandIDs::releaseHeldNotes);
+            menu.addCommandItem (commandManager, CommandIDs::sendTestNote);
         }
         else if (topLevelMenuIndex == 1)
         {

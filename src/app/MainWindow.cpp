@@ -3,7 +3,19 @@
 #include "app/MenuBar.h"
 #include "common/Constants.h"
 #include "platform/HeightOnlyMaximise.h"
+#include "engine/BridgeEngine.h"
 #include "ui/MainComponent.h"
+
+ProgramCommands::Actions MainWindow::withBridgeActions (ProgramCommands::Actions actions, BridgeEngine& engine)
+{
+    if (! actions.releaseHeldNotes)
+        actions.releaseHeldNotes = [&engine] { return engine.releaseHeldNotes(); };
+
+    if (! actions.sendTestNote)
+        actions.sendTestNote = [&engine] { return engine.sendTestNote(); };
+
+    return actions;
+}
 
 MainWindow::MainWindow (const juce::String& name,
                         SettingsFile& settingsToUse,
@@ -22,9 +34,9 @@ MainWindow::MainWindow (const juce::String& name,
       settings (settingsToUse),
       commandManager (commandManagerToUse),
       closeRequested (std::move (closeRequestedToUse)),
-      // A command that fails says so in the log, which the content holds: it exists
-      // before any command can be invoked.
-      commands (std::move (commandActions), [this] (const juce::String& line)
+      // A command says what it did, or that it failed, in the log, which the content
+      // holds: it exists before any command can be invoked.
+      commands (withBridgeActions (std::move (commandActions), engine), [this] (const juce::String& line)
       {
           if (content != nullptr)
               content->getMessageLog().addLine (line);

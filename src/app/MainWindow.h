@@ -58,6 +58,9 @@ private:
         MainWindow& window;
     } placementTimeout { *this };
 
+    /** The commands' actions, with the bridge's notes added where none are given. */
+    static ProgramCommands::Actions withBridgeActions (ProgramCommands::Actions actions, BridgeEngine& engine);
+
     std::optional<juce::BorderSize<int>> knownFrame() const;
     void applyPlacement();
     void windowMovedOrResized();

@@ -14,13 +14,27 @@ ProgramCommands::Actions ProgramCommands::systemActions()
              [] (const juce::URL& url) { openWebPageOrShowAddress (url); },
              [] (const juce::File& folder) { openFolder (folder); },
              [] { return StartAtSignIn::isOn (StartAtSignIn::getThisExecutable()); },
-             [] (bool shouldStart) { return StartAtSignIn::setOn (shouldStart, StartAtSignIn::getThisExecutable()); } };
+             [] (bool shouldStart) { return StartAtSignIn::setOn (shouldStart, StartAtSignIn::getThisExecutable()); },
+             {}, {} };
 }
 
-ProgramCommands::ProgramCommands (Actions actionsToUse, std::function<void (const juce::String&)> reportFailureToUse)
+ProgramCommands::ProgramCommands (Actions actionsToUse, std::function<void (const juce::String&)> writeToLogToUse)
     : actions (std::move (actionsToUse)),
-      reportFailure (std::move (reportFailureToUse))
+      writeToLog (std::move (writeToLogToUse))
 {
+}
+
+juce::String ProgramCommands::releasedNotesLine (int numNotes)
+{
+    return "Released " + juce::String (numNotes) + (numNotes == 1 ? " held note" : " held notes");
+}
+
+juce::String ProgramCommands::testNoteLine (const juce::StringArray& outputNames)
+{
+    if (outputNames.isEmpty())
+        return "No MIDI output is ticked, so the test note went nowhere.";
+
+    return "Test note sent to " + outputNames.joinIntoString (", ");
 }
 
 juce::String ProgramCommands::startAtSignInFailedLine (bool shouldStart)
@@ -35,7 +49,8 @@ juce::ApplicationCommandTarget* ProgramCommands::getNextCommandTarget()
 
 void ProgramCommands::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
-    commands.add (CommandIDs::about, CommandIDs::getSupport, CommandIDs::startAtSignIn);
+    commands.add (CommandIDs::about, CommandIDs::getSupport, CommandIDs::startAtSignIn,
+                  CommandIDs::releaseHeldNotes, CommandIDs::sendTestNote);
 
     if (getCrashReportsFolder())
         commands.add (CommandIDs::openCrashReports);
@@ -54,6 +69,10 @@ void ProgramCommands::getCommandInfo (juce::CommandID commandID, juce::Applicati
         result.setInfo (StartAtSignIn::getMenuText(), "Start the app, in the notification area, when you sign in", "Options", 0);
         result.setTicked (actions.isStartingAtSignIn && actions.isStartingAtSignIn());
     }
+    else if (commandID == CommandIDs::releaseHeldNotes)
+        result.setInfo ("Release Held Notes", "End every note the headset left on", "Options", 0);
+    else if (commandID == CommandIDs::sendTestNote)
+        result.setInfo ("Send Test Note", "Play middle C for half a second on every ticked MIDI output", "Options", 0);
 }
 
 bool ProgramCommands::perform (const InvocationInfo& info)
@@ -91,9 +110,21 @@ bool ProgramCommands::perform (const InvocationInfo& info)
             {
                 const auto shouldStart = ! actions.isStartingAtSignIn();
 
-                if (! actions.setStartingAtSignIn (shouldStart) && reportFailure)
-                    reportFailure (startAtSignInFailedLine (shouldStart));
+                if (! actions.setStartingAtSignIn (shouldStart) && writeToLog)
+                    writeToLog (startAtSignInFailedLine (shouldStart));
             }
+
+            return true;
+
+        case CommandIDs::releaseHeldNotes:
+            if (actions.releaseHeldNotes && writeToLog)
+                writeToLog (releasedNotesLine (actions.releaseHeldNotes()));
+
+            return true;
+
+        case CommandIDs::sendTestNote:
+            if (actions.sendTestNote && writeToLog)
+                writeToLog (testNoteLine (actions.sendTestNote()));
 
             return true;
 

@@ -44,6 +44,7 @@ MidiDeviceManager::MidiDeviceManager (std::unique_ptr<MidiDeviceSystem> devicesT
 // outputs close here, releasing their notes, before the system goes.
 MidiDeviceManager::~MidiDeviceManager()
 {
+    testNoteEnd.reset();
     deviceWatch.reset();
     enabledMidiOutputs.clear();
 }
@@ -175,12 +176,67 @@ void MidiDeviceManager::checkDevices()
     sendChangeMessage();
 }
 
-void MidiDeviceManager::releaseHeldNotes()
+int MidiDeviceManager::releaseHeldNotes()
 {
     const juce::ScopedLock sl (midiOutputLock);
+    NoteReleasingOutput::NoteSet held;
 
     for (auto& output : enabledMidiOutputs)
+    {
+        held |= output->getHeldNotes();
         output->releaseHeldNotes();
+    }
+
+    return (int) held.count();
+}
+
+/** Ends the test note: its note off, on every output still open, once its time is up. */
+class MidiDeviceManager::TestNoteEnd : private juce::Timer
+{
+public:
+    explicit TestNoteEnd (MidiDeviceManager& ownerToUse) : owner (ownerToUse) {}
+    ~TestNoteEnd() override   { stopTimer(); }
+
+    void endIn (int milliseconds)   { startTimer (milliseconds); }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        juce::MidiBuffer noteOff;
+        noteOff.addEvent (juce::MidiMessage::noteOff (1, testNoteNumber, (juce::uint8) 0), 0);
+
+        for (const auto& output : owner.lockOpenOutputs())
+            output->sendBlockOfMessagesNow (noteOff);
+    }
+
+    MidiDeviceManager& owner;
+};
+
+juce::StringArray MidiDeviceManager::sendTestNote()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    juce::MidiBuffer noteOn;
+    noteOn.addEvent (juce::MidiMessage::noteOn (1, testNoteNumber, (juce::uint8) 100), 0);
+    juce::StringArray names;
+
+    {
+        const juce::ScopedLock sl (midiOutputLock);
+
+        // Through each output's own table: one switched off before the end still ends
+        // the note, and a second test note first ends the one still sounding.
+        for (auto& output : enabledMidiOutputs)
+        {
+            output->sendBlockOfMessagesNow (noteOn);
+            names.add (output->getName());
+        }
+    }
+
+    if (testNoteEnd == nullptr)
+        testNoteEnd = std::make_unique<TestNoteEnd> (*this);
+
+    testNoteEnd->endIn (testNoteMs);
+    return names;
 }
 
 void MidiDeviceManager::updateXml()

@@ -65,8 +65,18 @@ public:
 
     static constexpr int watchIntervalMs = 1000;
 
-    /** Sends note-offs for the notes still on, on every open output. */
-    void releaseHeldNotes();
+    /** Sends note-offs for the notes still on, on every open output; returns how many
+        notes that was (a note held on two outputs counts once).
+    */
+    int releaseHeldNotes();
+
+    /** Plays middle C (channel 1, velocity 100) on every open output, and its note off
+        testNoteMs later on those still open; returns the outputs' names.
+    */
+    juce::StringArray sendTestNote();
+
+    static constexpr int testNoteMs = 500;
+    static constexpr int testNoteNumber = 60;
 
     /** How many absent outputs a restored state may keep switched on. */
     static constexpr int maxRememberedOutputs = 32;
@@ -126,6 +136,7 @@ private:
     void checkDevices();
 
     class DeviceWatch;
+    class TestNoteEnd;
 
     /** Opens the output and adds it to the open ones; false if it did not open. */
     bool openOutput (const juce::String& name);
@@ -135,6 +146,7 @@ private:
     std::unique_ptr<MidiDeviceSystem> devices;   // declared first so it outlives every device it opened
     std::unique_ptr<juce::XmlElement> lastExplicitSettings;
     std::unique_ptr<DeviceWatch> deviceWatch;
+    std::unique_ptr<TestNoteEnd> testNoteEnd;
     int watchInterval = watchIntervalMs;
     juce::StringArray storedInputNames;   // as a stored state gave them; never opened
     juce::StringArray rememberedOutputs, lastListedOutputs;

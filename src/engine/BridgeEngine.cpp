@@ -20,8 +20,8 @@ BridgeEngine::BridgeEngine (const juce::PropertiesFile& settings, Options option
     const auto savedState = settings.getValue (SettingsKeys::midiDeviceSettings, {});
 
     if (SettingsFileCheck::isSafeValue (savedState.toRawUTF8(), savedState.getNumBytesAsUTF8()))
-        if (const auto state = juce::parseXML (savedState))
-            midiDevices.initialiseFromXml (*state);
+        if (const auto stored = juce::parseXML (savedState))
+            midiDevices.initialiseFromXml (*stored);
 
     // On a first start the program's own port is switched on, so a DAW finds it without
     // the user doing anything; after that it is remembered like any output. Until a

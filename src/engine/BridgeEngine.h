@@ -94,6 +94,15 @@ public:
     //==============================================================================
     /** Starts or stops the hotspot on a worker; ignored while a change is under way. */
     void setHotspot (bool shouldBeOn);
+    //==============================================================================
+    /** Sends a note off, on every open output, for each note the program sent a note on
+        for and no note off yet; returns how many notes that was.
+    */
+    int releaseHeldNotes()                       { return midiDevices.releaseHeldNotes(); }
+
+    /** Plays middle C for half a second on every open output; returns their names. */
+    juce::StringArray sendTestNote()             { return midiDevices.sendTestNote(); }
+
     /** Opens the system's hotspot settings; false when no settings program was found. */
     bool openHotspotSettings();
 

@@ -41,6 +41,10 @@ struct BridgeState
     bool isListening() const noexcept   { return listeningPort != -1 && localAddressesText.isNotEmpty(); }
     /** Listening, and the headset can find it. */
     bool isReachable() const noexcept   { return isListening() && discoveryBound; }
-    /** The port as it is saved: the one bound, else the one last asked for. */
-    juce::String getPortText() const    { return juce::String (listeningPort != -1 ? listeningPort : requestedPort); }
+    /** Bound, but to a port the system picked because the one asked for was taken. */
+    bool isOnFallbackPort() const noexcept   { return listeningPort != -1 && listeningPort != requestedPort; }
+    /** The port as it is saved: the one asked for, so a port taken today is tried again
+        at the next start rather than a picked one kept for good.
+    */
+    juce::String getPortText() const    { return juce::String (requestedPort); }
 };

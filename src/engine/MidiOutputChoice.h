@@ -12,7 +12,7 @@
 class MidiOutputChoice
 {
 public:
-    explicit MidiOutputChoice (MidiDeviceManager& manager) : manager (manager) {}
+    explicit MidiOutputChoice (MidiDeviceManager& managerToUse) : manager (managerToUse) {}
 
     /** The system's output names in its order. */
     juce::StringArray getListedOutputs() const                      { return manager.getOutputNames(); }

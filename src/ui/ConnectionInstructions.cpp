@@ -15,12 +15,20 @@ namespace
         if (! discoverySocketBound)
         {
             return { { "AUTOMATIC CONNECTION DISCOVERY FAILED", true },
-                     { "\nYour computer is blocking UDP port 14001, so Tessaline is invisible to the VR app. You can still "
-                       "connect using the Manual VR Connection Settings below or you can unblock the port to find this "
-                       "computer in the VR app menu.", false } };
+                     { "\nAnother program on this PC uses UDP port 14001, so the headset cannot find this PC by itself. "
+                       "Close that program, or connect with the Manual VR Connection Settings below.", false } };
         }
 
-        if (listeningPort == -1 || localAddressesText.isEmpty())
+        // Each reason the receiver does not listen is told apart: advice about the port
+        // helps nobody whose computer has no network.
+        if (localAddressesText.isEmpty())
+            return { { "This PC has no network connection: connect it to a Wi-Fi or Ethernet network, or switch the "
+                       "hotspot on.", false } };
+
+        if (listeningPort == -1 && (requestedPort < 1 || requestedPort > 65535))
+            return { { juce::String (requestedPort) + " is not a port: type a number from 1 to 65535.", false } };
+
+        if (listeningPort == -1)
         {
             return { { "Failed to listen on UDP port " + juce::String (requestedPort) + ". Make sure your Wi-Fi is on or "
                        "router connected via ethernet. Next, try changing the UDP port number in the Manual VR Connection "
@@ -46,6 +54,11 @@ namespace
 
         runs.push_back ({ "\n2. Open Kalvetrix VR, go to the Main Menu Tessaline tab, click Find Connection, and select ", false });
         runs.push_back ({ computer, true });
+
+        if (listeningPort != requestedPort)
+            runs.push_back ({ "\n\nUDP port " + juce::String (requestedPort) + " is in use by another program, so Tessaline listens on "
+                              + juce::String (listeningPort) + " instead.", false });
+
         return runs;
     }
 }

@@ -60,6 +60,9 @@ juce::PopupMenu TrayIcon::createMenu()
     menu.addItem (showItem, "Show " + applicationName);
     menu.addItem (hotspotItem, "Wi-Fi Direct Hotspot", idle, engine.getState().hotspotOn);
     menu.addSeparator();
+    menu.addItem (releaseHeldNotesItem, "Release Held Notes");
+    menu.addItem (sendTestNoteItem, "Send Test Note");
+    menu.addSeparator();
     menu.addItem (quitItem, "Quit");
     return menu;
 }
@@ -100,6 +103,16 @@ void TrayIcon::performMenuItem (int item)
         case quitItem:
             if (actions.quit)
                 actions.quit();
+            break;
+
+        case releaseHeldNotesItem:
+            if (actions.releaseHeldNotes)
+                actions.releaseHeldNotes();
+            break;
+
+        case sendTestNoteItem:
+            if (actions.sendTestNote)
+                actions.sendTestNote();
             break;
 
         default:

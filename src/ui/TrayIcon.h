@@ -6,7 +6,8 @@
 /** The program's icon in the notification area (the system tray on Linux), there while
     the program runs: its tooltip says whether the bridge listens and on which port; a
     click shows the window, and its menu shows the window, switches the hotspot (as the
-    window's switch does, through the engine) and quits.
+    window's switch does, through the engine), releases held notes or sends a test note
+    (as the window's Options menu does) and quits.
 */
 class TrayIcon : private BridgeEngine::Listener
 {
@@ -14,6 +15,8 @@ public:
     struct Actions
     {
         std::function<void()> show, quit;
+        /** As the window's commands of the same names (their lines go to its log). */
+        std::function<void()> releaseHeldNotes, sendTestNote;
     };
 
     /** engine: the bridge to show and drive; it must outlive the icon. */
@@ -27,11 +30,13 @@ public:
     {
         showItem = 1,
         hotspotItem,
-        quitItem
+        quitItem,
+        releaseHeldNotesItem,
+        sendTestNoteItem
     };
 
     /** The menu as it stands now: Show, the hotspot (ticked when on, greyed while it is
-        being read or switched), Quit.
+        being read or switched), Release Held Notes, Send Test Note, Quit.
     */
     juce::PopupMenu createMenu();
 

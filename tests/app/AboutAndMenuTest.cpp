@@ -85,11 +85,13 @@ namespace
                      [this] (const juce::URL& url) { opened.add (url.toString (false)); },
                      [this] (const juce::File& folder) { opened.add (folder.getFullPathName()); },
                      [this] { return startingAtSignIn; },
-                     [this] (bool on) { if (! canSwitch) return false; startingAtSignIn = on; return true; } };
+                     [this] (bool on) { if (! canSwitch) return false; startingAtSignIn = on; return true; },
+                     [this] { return heldNotes; },
+                     [this] { return openOutputs; } };
         }
 
-        int aboutDialogs = 0;
-        juce::StringArray opened, reported;
+        int aboutDialogs = 0, heldNotes = 0;
+        juce::StringArray opened, reported, openOutputs;
         bool startingAtSignIn = false, canSwitch = true;
         ProgramCommands target { recordingActions(), [this] (const juce::String& line) { reported.add (line); } };
         juce::ApplicationCommandManager manager;
@@ -146,20 +148,23 @@ namespace
         EXPECT_EQ (menuText, "Start at Login");
        #endif
 
+        // The start at sign-in, a separator, then the note commands.
+        const auto options = [] (const juce::String& first) { return juce::StringArray { first, "", "Release Held Notes", "Send Test Note" }; };
+
         runOnMessageThread ([&]
         {
             Commands commands;
             MenuBar bar (commands.manager);
 
-            EXPECT_EQ (itemsOf (bar.getModel()->getMenuForIndex (0, "Options")), juce::StringArray (menuText));
+            EXPECT_EQ (itemsOf (bar.getModel()->getMenuForIndex (0, "Options")), options (menuText));
 
             EXPECT_TRUE (commands.manager.invokeDirectly (CommandIDs::startAtSignIn, false));
             EXPECT_TRUE (commands.startingAtSignIn);
-            EXPECT_EQ (itemsOf (bar.getModel()->getMenuForIndex (0, "Options")), juce::StringArray ("*" + menuText));
+            EXPECT_EQ (itemsOf (bar.getModel()->getMenuForIndex (0, "Options")), options ("*" + menuText));
 
             // Switched off elsewhere (the Run value deleted by hand): the tick follows.
             commands.startingAtSignIn = false;
-            EXPECT_EQ (itemsOf (bar.getModel()->getMenuForIndex (0, "Options")), juce::StringArray (menuText));
+            EXPECT_EQ (itemsOf (bar.getModel()->getMenuForIndex (0, "Options")), options (menuText));
 
             // A switch the system refuses changes nothing, and says so.
             commands.canSwitch = false;
@@ -167,6 +172,29 @@ namespace
             EXPECT_FALSE (commands.startingAtSignIn);
             EXPECT_EQ (commands.reported, juce::StringArray (ProgramCommands::startAtSignInFailedLine (true)));
             EXPECT_EQ (ProgramCommands::startAtSignInFailedLine (true), "\"" + menuText + "\" could not be switched on.");
+        });
+    }
+
+    // The note commands say in the log what they did.
+    TEST (MenuBar, TheNoteCommandsWriteWhatTheyDidInTheLog)
+    {
+        runOnMessageThread ([&]
+        {
+            Commands commands;
+            const auto perform = [&] (juce::CommandID command, int held, juce::StringArray outputs)
+            {
+                commands.heldNotes = held;
+                commands.openOutputs = outputs;
+                commands.reported.clear();
+                EXPECT_TRUE (commands.manager.invokeDirectly (command, false));
+                return commands.reported.joinIntoString ("|");
+            };
+
+            EXPECT_EQ (perform (CommandIDs::releaseHeldNotes, 3, {}), "Released 3 held notes");
+            EXPECT_EQ (perform (CommandIDs::releaseHeldNotes, 1, {}), "Released 1 held note");
+            EXPECT_EQ (perform (CommandIDs::releaseHeldNotes, 0, {}), "Released 0 held notes");
+            EXPECT_EQ (perform (CommandIDs::sendTestNote, 0, { "Tessaline", "Loop Port 2" }), "Test note sent to Tessaline, Loop Port 2");
+            EXPECT_EQ (perform (CommandIDs::sendTestNote, 0, {}), "No MIDI output is ticked, so the test note went nowhere.");
         });
     }
 

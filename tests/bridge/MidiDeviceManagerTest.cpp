@@ -1,4 +1,6 @@
 #include "support/ManagerFixture.h"
+#include "support/OscBuilders.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,82 @@ namespace
 
         EXPECT_TRUE (f->devices->getOpenOutputNames().isEmpty());
         EXPECT_EQ (f->takeChangeMessages(), 0);
+        destroyOnMessageThread (f);
+    }
+}
+
+namespace
+{
+    /** The blocks sent so far, as "output: bytes". */
+    std::vector<std::string> sentSoFar (ManagerFixture& f)
+    {
+        std::vector<std::string> sent;
+
+        for (const auto& block : f.devices->getSentBlocks())
+            sent.push_back (block.output.toStdString() + ": " + testsupport::hex (block.bytes));
+
+        return sent;
+    }
+
+    TEST (MidiDeviceManagerHeldNotes, ReleasingCountsEachNoteOnceAndSendsItsOffOnEveryOutputThatHeldIt)
+    {
+        int released = -1, again = -1;
+        auto f = onMessageThread ({ "A", "B" }, [&] (ManagerFixture& f)
+        {
+            f.manager->setMidiOutputEnabled ("A", true);
+            f.manager->setMidiOutputEnabled ("B", true);
+            juce::MidiBuffer played;
+            played.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            played.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0);
+
+            for (const auto& output : f.manager->lockOpenOutputs())
+                output->sendBlockOfMessagesNow (played);
+
+            f.devices->clearSentBlocks();
+            released = f.manager->releaseHeldNotes();
+            again = f.manager->releaseHeldNotes();
+        });
+
+        EXPECT_EQ (released, 2);
+        EXPECT_EQ (again, 0);
+        EXPECT_EQ (sentSoFar (*f), (std::vector<std::string> { "A: 80 3C 00 89 24 00", "B: 80 3C 00 89 24 00" }));
+        destroyOnMessageThread (f);
+    }
+
+    TEST (MidiDeviceManagerHeldNotes, ATestNoteSoundsHalfASecondOnEveryOpenOutput)
+    {
+        juce::StringArray names;
+        juce::uint32 sentAt = 0;
+        auto f = onMessageThread ({ "A", "B", "C" }, [&] (ManagerFixture& f)
+        {
+            f.manager->setMidiOutputEnabled ("A", true);
+            f.manager->setMidiOutputEnabled ("C", true);
+            names = f.manager->sendTestNote();
+            sentAt = juce::Time::getMillisecondCounter();
+        });
+
+        EXPECT_EQ (names, (juce::StringArray { "A", "C" }));
+        EXPECT_EQ (sentSoFar (*f), (std::vector<std::string> { "A: 90 3C 64", "C: 90 3C 64" }));
+
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f->devices->getSentBlocks().size() == 4; }, 5000));
+        const auto endedAfter = juce::Time::getMillisecondCounter() - sentAt;
+        EXPECT_EQ (sentSoFar (*f), (std::vector<std::string> { "A: 90 3C 64", "C: 90 3C 64", "A: 80 3C 00", "C: 80 3C 00" }));
+        EXPECT_GE (endedAfter, (juce::uint32) MidiDeviceManager::testNoteMs);
+        destroyOnMessageThread (f);
+    }
+
+    TEST (MidiDeviceManagerHeldNotes, ATestNoteOnAnOutputSwitchedOffBeforeItsEndEndsAtTheSwitch)
+    {
+        auto f = onMessageThread ({ "A" }, [&] (ManagerFixture& f)
+        {
+            f.manager->setMidiOutputEnabled ("A", true);
+            f.manager->sendTestNote();
+            f.manager->setMidiOutputEnabled ("A", false);
+        });
+
+        juce::Thread::sleep (MidiDeviceManager::testNoteMs + 200);
+        testsupport::drainMessageThread();
+        EXPECT_EQ (sentSoFar (*f), (std::vector<std::string> { "A: 90 3C 64", "A: 80 3C 00" }));
         destroyOnMessageThread (f);
     }
 }

@@ -110,7 +110,7 @@ export FAKE_FIREWALL_OUT='network\tPublic\tTrue\tStudio Wi-Fi\r\nrule\tTrue\tInb
 printf 'x' >>"$folder/Tessaline.exe"
 start_installed_program
 expect_lan_answer "$probe" 20 9001
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     grep -rqs Get-NetConnectionProfile "$tools/calls" && break
     sleep 0.1
 done

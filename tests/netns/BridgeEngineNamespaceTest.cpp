@@ -142,7 +142,8 @@ namespace
         const auto fallback = f.listeningPort();
         EXPECT_NE (fallback, 9100);
         EXPECT_GT (fallback, 0);
-        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getState().getPortText(); }), juce::String (fallback));
+        // What is saved is the port asked for: a port taken today is not lost for good.
+        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getState().getPortText(); }), "9100");
 
         const auto second = searchFromThePeer ({ 2, 1, 2, 3, 5, 8, 13, 21 });
         ASSERT_EQ (second.size(), 1u);
@@ -151,12 +152,17 @@ namespace
         f.destroy();
         {
             juce::PropertiesFile saved (f.settingsFile(), EngineFixture::options());
-            EXPECT_EQ (saved.getValue ("portNumber"), juce::String (fallback));
+            EXPECT_EQ (saved.getValue ("portNumber"), "9100");
         }
 
-        // The next start listens on the port saved, free again by now.
+        // The next start tries it again: still taken, it falls back again; free, it listens there.
         f.create();
-        EXPECT_EQ (f.listeningPort(), fallback);
+        EXPECT_NE (f.listeningPort(), 9100);
+        EXPECT_GT (f.listeningPort(), 0);
+        f.destroy();
+        holder.release();
+        f.create();
+        EXPECT_EQ (f.listeningPort(), 9100);
     }
 
     TEST (BridgeEngineInNamespace, PortsOutsideTheRangeAreNotTriedAndStopDiscovery)
@@ -172,7 +178,7 @@ namespace
             EXPECT_EQ (f.listeningPort(), -1) << port;
             EXPECT_FALSE (f.read<bool> ([] (BridgeEngine& e) { return e.getState().isListening() || e.getState().isReachable(); })) << port;
             const auto instructions = f.read<juce::String> ([] (BridgeEngine& e) { return buildConnectionInstructions (e.getState()).front().text; });
-            EXPECT_TRUE (instructions.startsWith ("Failed to listen on UDP port " + juce::String (port) + ".")) << port;
+            EXPECT_TRUE (instructions.startsWith (juce::String (port) + " is not a port: type a number from 1 to 65535.")) << port;
         }
 
         // Discovery stopped with the receiver: a search from the headset gets no answer.

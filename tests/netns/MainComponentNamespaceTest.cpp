@@ -95,12 +95,14 @@ namespace
         // The switch is greyed until the hotspot has been read; the menu's item with it.
         ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (MainComponent& c) { return testsupport::hotspotSwitchOf (c).isEnabled(); }); }, 10000));
         auto items = menuItems();
-        ASSERT_EQ (items.size(), 3u);
+        ASSERT_EQ (items.size(), 5u);
         EXPECT_EQ (items[0].text, "Show Tessaline");
         EXPECT_EQ (items[1].text, "Wi-Fi Direct Hotspot");
         EXPECT_TRUE (items[1].enabled);
         EXPECT_FALSE (items[1].ticked);
-        EXPECT_EQ (items[2].text, "Quit");
+        EXPECT_EQ (items[2].text, "Release Held Notes");
+        EXPECT_EQ (items[3].text, "Send Test Note");
+        EXPECT_EQ (items[4].text, "Quit");
 
         // The hotspot item starts the hotspot, once: a second choice while it is being
         // switched is refused, as the window's greyed switch refuses a click. Then the
@@ -300,7 +302,7 @@ namespace
             EXPECT_EQ (c.listeningPort, -1) << port;
             EXPECT_FALSE (c.reachable) << port;
             EXPECT_FALSE (c.highlighted) << port;
-            EXPECT_TRUE (c.instructions.startsWith ("Failed to listen on UDP port " + juce::String (port) + ".")) << port;
+            EXPECT_TRUE (c.instructions.startsWith (juce::String (port) + " is not a port: type a number from 1 to 65535.")) << port;
         }
     }
 

@@ -52,8 +52,11 @@ namespace
 
     const std::vector<InstructionRun> discoveryFailed {
         { "AUTOMATIC CONNECTION DISCOVERY FAILED", true },
-        { "\nYour computer is blocking UDP port 14001, so Tessaline is invisible to the VR app. You can still connect "
-          "using the Manual VR Connection Settings below or you can unblock the port to find this computer in the VR app menu.", false } };
+        { "\nAnother program on this PC uses UDP port 14001, so the headset cannot find this PC by itself. Close that "
+          "program, or connect with the Manual VR Connection Settings below.", false } };
+
+    const InstructionRun noNetwork { "This PC has no network connection: connect it to a Wi-Fi or Ethernet network, or "
+                                     "switch the hotspot on.", false };
 
     INSTANTIATE_TEST_SUITE_P (States, ConnectionInstructionsText, ::testing::Values (
         InstructionsCase { "ListeningWithNetworkName", 9001, "192.168.1.20", 9001, true, "Home Net \xc3\xa9",
@@ -66,10 +69,19 @@ namespace
                              { "s3cret-pass", true }, { step2, false }, { "DESKTOP-7", true } }, true, "s3cret-pass" },
         InstructionsCase { "PasswordWithoutANetworkName", 9001, "10.42.0.1", 9001, true, "",
                            { { step1Unnamed, false }, { "", true }, { step2, false }, { "DESKTOP-7", true } }, true, "s3cret-pass" },
-        InstructionsCase { "NotListening", -1, "192.168.1.20", 70000, true, "Home",
-                           { listeningFailed (70000) }, false },
-        InstructionsCase { "BoundWithoutAddresses", 9001, "", 9001, true, "Home",
+        InstructionsCase { "PortCouldNotBeBound", -1, "192.168.1.20", 9001, true, "Home",
                            { listeningFailed (9001) }, false },
+        InstructionsCase { "PortAboveTheRange", -1, "192.168.1.20", 70000, true, "Home",
+                           { { "70000 is not a port: type a number from 1 to 65535.", false } }, false },
+        InstructionsCase { "PortZero", -1, "192.168.1.20", 0, true, "Home",
+                           { { "0 is not a port: type a number from 1 to 65535.", false } }, false },
+        InstructionsCase { "BoundWithoutAddresses", 9001, "", 9001, true, "Home",
+                           { noNetwork }, false },
+        InstructionsCase { "NotBoundWithoutAddresses", -1, "", 9001, true, "Home",
+                           { noNetwork }, false },
+        InstructionsCase { "ListeningOnAPortThePCPicked", 37267, "192.168.1.20", 9001, true, "Home",
+                           { { step1Named, false }, { "Home", true }, { step2, false }, { "DESKTOP-7", true },
+                             { "\n\nUDP port 9001 is in use by another program, so Tessaline listens on 37267 instead.", false } }, true },
         InstructionsCase { "DiscoveryUnboundWhileListening", 9001, "192.168.1.20", 9001, false, "Home",
                            discoveryFailed, false },
         InstructionsCase { "DiscoveryUnboundNotListening", -1, "", 0, false, "Home",
