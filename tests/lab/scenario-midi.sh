@@ -12,7 +12,8 @@
 #    note held on it and takes the port away, ticking brings it back; a note held at
 #    SIGTERM is released; the settings file names the port.
 # 3. With the virtual raw MIDI port "VirMIDI 0-0" also chosen: its raw end (amidi)
-#    receives the exact bytes; a sequencer client (aseqdump, a DAW stand-in) that was
+#    receives the exact bytes, and a note on that repeats a held note comes after that
+#    note's note off; a sequencer client (aseqdump, a DAW stand-in) that was
 #    chosen but is not running starts, ends and starts again while the
 #    program runs is opened again within the device watch's period and gets notes; a
 #    client that appears for the first time is listed; a held note is released on quit.
@@ -113,6 +114,18 @@ send /zqv/midi/cc iii 16 1 127
 wait_for_line "$raw_log" 'BF017F' 20 || fail "the raw MIDI end did not get the messages: $(cat "$raw_log")"
 expect_in_order "$raw_log" '903C7F' '803C00' 'BF017F'
 echo "raw bytes: $(tr '\n' ' ' <"$raw_log")"
+
+# A note off lost on the way: the note on that repeats the held note first ends it, so the
+# next note off ends the note whatever the synthesiser does with a second note on.
+send /zqv/midi/note/on iif 1 62 1.0
+send /zqv/midi/note/on iif 1 62 1.0
+send /zqv/midi/note/off ii 1 62
+for _ in $(seq 200); do
+    [ "$(grep -c '803E00' "$raw_log")" -ge 2 ] && break
+    sleep 0.1
+done
+expect_in_order "$raw_log" '903E7F' '803E00' '903E7F' '803E00'
+echo "a repeated note on, raw bytes: $(grep -E '3E' "$raw_log" | tr '\n' ' ')"
 
 # A DAW that starts after the program: its port opens within the device watch's period.
 lab_daw="$work/lab-daw.log"
