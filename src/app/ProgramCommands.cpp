@@ -32,7 +32,7 @@ juce::String ProgramCommands::releasedNotesLine (int numNotes)
 juce::String ProgramCommands::testNoteLine (const juce::StringArray& outputNames)
 {
     if (outputNames.isEmpty())
-        return "No MIDI output is ticked, so the test note went nowhere.";
+        return "No MIDI output is ticked: no test note sent.";
 
     return "Test note sent to " + outputNames.joinIntoString (", ");
 }

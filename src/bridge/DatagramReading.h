@@ -25,13 +25,15 @@ namespace DatagramReading
 
     enum class Outcome { datagram, nothingYet, closed };
 
-    /** Copies up to maxBytes of the next datagram, waiting for one when none is queued
-        (on Windows with the waiter, on Linux in the read itself).
+    /** Copies up to maxBytes of the next datagram, and its sender's IPv4 address (0 when
+        it came from elsewhere), waiting for one when none is queued (on Windows with the
+        waiter, on Linux in the read itself).
         nothingYet: the wait ended (a datagram may now be there, or the waiter was woken),
         or an error about an earlier send came instead of a datagram; closed: the socket
         cannot be read any more.
     */
-    Outcome receive (int socketHandle, SocketWaiter& waiter, char* buffer, int maxBytes, int& bytesReceived);
+    Outcome receive (int socketHandle, SocketWaiter& waiter, char* buffer, int maxBytes, int& bytesReceived,
+                     juce::uint32& senderAddress);
 
     /** For the thread that asks the reading thread to stop: ends its read or wait under
         way, or the next one. The socket is read no more after this (on Linux its

@@ -17,23 +17,30 @@ int DatagramReading::prepare (int socketHandle)
     return getsockopt (handle, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*> (&granted), &length) == 0 ? granted : -1;
 }
 
-DatagramReading::Outcome DatagramReading::receive (int socketHandle, SocketWaiter& waiter, char* buffer, int maxBytes, int& bytesReceived)
+DatagramReading::Outcome DatagramReading::receive (int socketHandle, SocketWaiter& waiter, char* buffer, int maxBytes, int& bytesReceived,
+                                                   juce::uint32& senderAddress)
 {
-    const auto result = ::recv ((SOCKET) socketHandle, buffer, maxBytes, 0);
+    sockaddr_in from {};
+    int fromLength = sizeof (from);
+    const auto result = ::recvfrom ((SOCKET) socketHandle, buffer, maxBytes, 0, reinterpret_cast<sockaddr*> (&from), &fromLength);
+    const auto sender = [&] { return fromLength >= (int) sizeof (from) && from.sin_family == AF_INET ? ntohl (from.sin_addr.s_addr) : 0u; };
 
     if (result != SOCKET_ERROR)
     {
         bytesReceived = result;
+        senderAddress = sender();
         return Outcome::datagram;
     }
 
     bytesReceived = 0;
+    senderAddress = 0;
     const auto error = WSAGetLastError();
 
     // WSAEMSGSIZE: a datagram longer than the buffer, whose start was copied.
     if (error == WSAEMSGSIZE)
     {
         bytesReceived = maxBytes;
+        senderAddress = sender();
         return Outcome::datagram;
     }
 

@@ -176,6 +176,21 @@ void MidiDeviceManager::checkDevices()
     sendChangeMessage();
 }
 
+juce::uint32 MidiDeviceManager::getNumBlocksSent (const juce::String& name) const
+{
+    for (const auto& output : lockOpenOutputs())
+        if (output->getName() == name)
+            return output->getNumBlocksSent();
+
+    return 0;
+}
+
+bool MidiDeviceManager::isAnyOutputOpen() const
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return ! enabledMidiOutputs.empty();
+}
+
 int MidiDeviceManager::releaseHeldNotes()
 {
     const juce::ScopedLock sl (midiOutputLock);

@@ -101,6 +101,12 @@ public:
     /** A copy of the saved-state element, or null if nothing was ever restored or switched. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
 
+    /** How many blocks were sent so far to the open output of that name; 0 if none is open. */
+    juce::uint32 getNumBlocksSent (const juce::String& name) const;
+
+    /** Whether any output is open now. */
+    bool isAnyOutputOpen() const;
+
     /** The system's output names in its order, for the output list. */
     juce::StringArray getOutputNames() const;
 

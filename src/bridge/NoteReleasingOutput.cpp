@@ -91,6 +91,7 @@ void NoteReleasingOutput::sendBlockOfMessagesNow (const juce::MidiBuffer& buffer
 {
     const auto& block = withRepeatsReleased (buffer);
     output->sendBlockOfMessagesNow (block);
+    numBlocksSent.fetch_add (1, std::memory_order_relaxed);
 
     for (const auto metadata : block)
     {

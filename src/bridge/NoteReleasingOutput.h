@@ -2,6 +2,7 @@
 
 #include "bridge/MidiOutputDevice.h"
 
+#include <atomic>
 #include <bitset>
 #include <memory>
 
@@ -36,6 +37,9 @@ public:
     */
     int releaseHeldNotes();
 
+    /** How many blocks were sent to the output so far. Any thread. */
+    juce::uint32 getNumBlocksSent() const noexcept   { return numBlocksSent.load (std::memory_order_relaxed); }
+
     /** The notes this output holds now, channel * 128 + note (channel 0 to 15). */
     using NoteSet = std::bitset<16 * 128>;
     const NoteSet& getHeldNotes() const noexcept   { return notesOn; }
@@ -49,6 +53,7 @@ private:
 
     std::unique_ptr<MidiOutputDevice> output;
     NoteSet notesOn;
+    std::atomic<juce::uint32> numBlocksSent { 0 };
     juce::MidiBuffer rewritten;   // kept, so a block with a repeat seldom allocates
 
     JUCE_DECLARE_NON_COPYABLE (NoteReleasingOutput)

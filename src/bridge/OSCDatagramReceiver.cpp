@@ -57,25 +57,26 @@ void OSCDatagramReceiver::run()
     while (! threadShouldExit())
     {
         int bytesRead = 0;
-        const auto outcome = DatagramReading::receive (handle, waiter, buffer.get(), bufferSize, bytesRead);
+        juce::uint32 sender = 0;
+        const auto outcome = DatagramReading::receive (handle, waiter, buffer.get(), bufferSize, bytesRead, sender);
 
         if (outcome == DatagramReading::Outcome::closed)
             return;
 
         // As juce::OSCReceiver: reads shorter than the smallest OSC element are ignored.
         if (outcome == DatagramReading::Outcome::datagram && bytesRead >= 4 && ! threadShouldExit())
-            handleDatagram (buffer.get(), bytesRead);
+            handleDatagram (buffer.get(), bytesRead, sender);
     }
 }
 
-bool OSCDatagramReceiver::handleDatagram (const char* data, int size)
+bool OSCDatagramReceiver::handleDatagram (const char* data, int size, juce::uint32 sender)
 {
     auto element = OSCDatagramParser::parse (data, (size_t) juce::jmax (0, size));
 
     if (! element)
     {
         if (logFeed.isWanted())
-            logFeed.pushInvalid (size);
+            logFeed.pushInvalid (size, sender);
 
         return false;
     }
@@ -89,7 +90,7 @@ bool OSCDatagramReceiver::handleDatagram (const char* data, int size)
     }
 
     if (logFeed.isWanted())
-        logFeed.push (std::move (*element), (size_t) size);
+        logFeed.push (std::move (*element), (size_t) size, sender);
 
     return true;
 }

@@ -48,10 +48,10 @@ public:
     */
     OSCLogFeed& getLogFeed() noexcept   { return logFeed; }
 
-    /** Handles one datagram as if it had just been read; false if it was not OSC. For
-        tests and fuzzing.
+    /** Handles one datagram as if it had just been read from sender (an IPv4 address,
+        0: not known); false if it was not OSC. For tests and fuzzing.
     */
-    bool handleDatagram (const char* data, int size);
+    bool handleDatagram (const char* data, int size, juce::uint32 sender = 0);
 
     /** The receive buffer the system granted the socket (it may cap what is asked for),
         or -1 if unknown; read it after connectToSocket.

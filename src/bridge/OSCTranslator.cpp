@@ -180,6 +180,8 @@ void OSCTranslator::flushMidiBuffer()
     if (midiBuffer.isEmpty())
         return;
 
+    numTranslated.fetch_add (1, std::memory_order_relaxed);
+
     for (const auto& output : outputs.lockOpenOutputs())
         output->sendBlockOfMessagesNow (midiBuffer);
 

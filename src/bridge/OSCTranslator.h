@@ -4,6 +4,8 @@
 
 #include <juce_osc/juce_osc.h>
 
+#include <atomic>
+
 /** Turns /zqv/midi/note/on, /zqv/midi/note/off and /zqv/midi/cc messages into MIDI
     and sends them at once, on the OSC receiver's thread, to every open MIDI output.
 
@@ -21,6 +23,11 @@ public:
     void oscMessageReceived (const juce::OSCMessage& message) override;
     void oscBundleReceived (const juce::OSCBundle& bundle) override;
 
+    /** How many datagrams so far held notes or control changes, whether or not an
+        output was open to take them. Any thread.
+    */
+    juce::uint32 getNumTranslated() const noexcept   { return numTranslated.load (std::memory_order_relaxed); }
+
 private:
     void processMessage (const juce::OSCMessage& message);
     void processBundle (const juce::OSCBundle& bundle);
@@ -28,6 +35,7 @@ private:
 
     MidiDeviceManager& outputs;
     juce::MidiBuffer midiBuffer;
+    std::atomic<juce::uint32> numTranslated { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (OSCTranslator)
 };

@@ -65,9 +65,13 @@ void UEPseudoLANGameServer::run()
         const auto numRead = juce::jmax (0, socket.read (buffer, (int) sizeof (buffer), false, sender, senderPort));
         SessionNonce clientNonce;
 
-        if (isSessionQuery (buffer, numRead, clientNonce)
-             && answerLimiter.allow (juce::IPAddress (sender), juce::Time::getMillisecondCounter()))
+        const juce::IPAddress searcher (sender);
+
+        if (isSessionQuery (buffer, numRead, clientNonce) && answerLimiter.allow (searcher, juce::Time::getMillisecondCounter()))
+        {
             answer (clientNonce);
+            answered.push (juce::IPAddress (searcher));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Constants.h"
+#include "common/MessageThreadHandOff.h"
 #include "discovery/SearchAnswerLimiter.h"
 #include "discovery/SessionPackets.h"
 #include "network/SocketWaiter.h"
@@ -36,6 +37,11 @@ public:
 
     bool isSocketBound() const noexcept    { return socketBound; }
 
+    /** Called on the message thread with the address of each searcher that was answered.
+        Set it while the thread is stopped.
+    */
+    std::function<void (const juce::IPAddress& searcher)> onSearchAnswered;
+
     void run() override;
 
 private:
@@ -49,6 +55,12 @@ private:
     const int listenPort = discoveryPort;
     std::atomic<int> advertisedPort { defaultOscPort };
     std::atomic<bool> socketBound { false };
+    // At most forty answers a second (SearchAnswerLimiter): a few wait at a time.
+    MessageThreadHandOff<juce::IPAddress> answered { 16, [this] (juce::IPAddress& searcher)
+    {
+        if (onSearchAnswered)
+            onSearchAnswered (searcher);
+    } };
 
     JUCE_DECLARE_NON_COPYABLE (UEPseudoLANGameServer)
 };

@@ -36,6 +36,8 @@ BridgeEngine::BridgeEngine (const juce::PropertiesFile& settings, Options option
     }
 
     oscReceiver.addListener (&oscTranslator);
+    oscReceiver.getLogFeed().setArrivalWatcher ([this] (const juce::IPAddress& sender, bool isOSC) { datagramArrived (sender, isOSC); });
+    discoveryServer.onSearchAnswered = [this] (const juce::IPAddress& searcher) { searchAnswered (searcher); };
 
     if (options.checkFirewall)
     {
@@ -53,6 +55,7 @@ BridgeEngine::BridgeEngine (const juce::PropertiesFile& settings, Options option
 BridgeEngine::~BridgeEngine()
 {
     stop();
+    cancelPendingUpdate();
     oscReceiver.removeListener (&oscTranslator);
 }
 
@@ -132,7 +135,13 @@ void BridgeEngine::connectOSCReceiver (int port)
 
     discoveryServer.setRunning (false);
     state.requestedPort = port;
-    state.localAddressesText = findLocalAddressesText();
+    const auto addresses = findLocalAddressesText();
+
+    // Another network: what arrived on the last one says nothing of this one's firewall.
+    if (addresses != state.localAddressesText)
+        state.messagesFromTheNetwork = false;
+
+    state.localAddressesText = addresses;
 
     if (port >= 1 && port <= 65535)
     {
@@ -184,6 +193,106 @@ void BridgeEngine::checkLocalAddresses()
 void BridgeEngine::timerCallback()
 {
     checkLocalAddresses();
+}
+
+//==============================================================================
+void BridgeEngine::datagramArrived (const juce::IPAddress& sender, bool isOSC)
+{
+    const auto now = juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
+
+    // What the translator sent since the last look came with this datagram or the ones
+    // just before it.
+    if (const auto translated = oscTranslator.getNumTranslated(); translated != numTranslatedSeen)
+    {
+        numTranslatedSeen = translated;
+        state.lastMidiMs = now;
+    }
+
+    // A sender whose datagrams are all malformed is not a headset.
+    if (isOSC)
+    {
+        ++state.numMessages;
+        state.lastMessageMs = now;
+        state.lastMessageTime = juce::Time::getCurrentTime();
+        state.lastSender = sender;
+        noteSender (sender, now);
+
+        if (! state.messagesFromTheNetwork && isFromTheNetwork (sender))
+        {
+            state.messagesFromTheNetwork = true;
+            callListeners ([] (Listener& l) { l.connectionChanged(); });
+        }
+    }
+
+    triggerAsyncUpdate();
+}
+
+void BridgeEngine::noteSender (const juce::IPAddress& sender, juce::uint32 nowMs)
+{
+    auto& senders = state.senders;
+
+    if (const auto known = senders.find (sender); known != senders.end())
+    {
+        known->second = nowMs;
+        return;
+    }
+
+    // Full (a flood of forged addresses): those silent for a while make room, looked for
+    // at most once a second, so the table costs no more than its size.
+    if ((int) senders.size() >= BridgeState::maxSenders && ! BridgeState::isWithin (lastSenderPurgeMs, nowMs, 1000))
+    {
+        lastSenderPurgeMs = nowMs;
+
+        for (auto it = senders.begin(); it != senders.end();)
+            it = BridgeState::isWithin (it->second, nowMs, BridgeState::sendingWindowMs) ? std::next (it) : senders.erase (it);
+    }
+
+    if ((int) senders.size() >= BridgeState::maxSenders)
+        return;
+
+    senders.emplace (sender, nowMs);
+
+    for (auto* listener : juce::Array<Listener*> (listeners))
+        if (listeners.contains (listener))
+            listener->senderAppeared (sender);
+}
+
+bool BridgeEngine::isFromTheNetwork (const juce::IPAddress& sender) const
+{
+    if (sender.isNull() || sender.address[0] == 127)
+        return false;
+
+    return ! juce::StringArray::fromLines (state.localAddressesText).contains (sender.toString());
+}
+
+void BridgeEngine::searchAnswered (const juce::IPAddress& searcher)
+{
+    state.lastSearcher = searcher;
+    state.lastSearchMs = juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
+    triggerAsyncUpdate();
+}
+
+int BridgeEngine::releaseHeldNotes()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto released = midiDevices.releaseHeldNotes();
+    triggerAsyncUpdate();   // the outputs' lights show what was sent
+    return released;
+}
+
+juce::StringArray BridgeEngine::sendTestNote()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto names = midiDevices.sendTestNote();
+    triggerAsyncUpdate();
+    return names;
+}
+
+void BridgeEngine::handleAsyncUpdate()
+{
+    for (auto* listener : juce::Array<Listener*> (listeners))
+        if (listeners.contains (listener))
+            listener->trafficChanged();
 }
 
 //==============================================================================

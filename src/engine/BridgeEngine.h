@@ -21,7 +21,8 @@
     tools run on workers beside it (ToolWorker); their answers reach the listeners on
     the message thread, and nothing here waits for one.
 */
-class BridgeEngine : private juce::Timer
+class BridgeEngine : private juce::Timer,
+                     private juce::AsyncUpdater
 {
 public:
     struct Options
@@ -43,6 +44,12 @@ public:
         virtual void networkChanged() {}
         /** A start or stop of the hotspot did not succeed; the state is read again after it. */
         virtual void hotspotSwitchFailed (HotspotRefusal) {}
+        /** The first OSC datagram from this sender came; told before the log gets it. */
+        virtual void senderAppeared (const juce::IPAddress&) {}
+        /** A search was answered, OSC arrived or MIDI left: at most once for each batch of
+            what arrived, so at most about 30 times a second.
+        */
+        virtual void trafficChanged() {}
     };
 
     /** What arrives for the message log: messages, invalid datagrams, skipped counts. */
@@ -98,10 +105,10 @@ public:
     /** Sends a note off, on every open output, for each note the program sent a note on
         for and no note off yet; returns how many notes that was.
     */
-    int releaseHeldNotes()                       { return midiDevices.releaseHeldNotes(); }
+    int releaseHeldNotes();
 
     /** Plays middle C for half a second on every open output; returns their names. */
-    juce::StringArray sendTestNote()             { return midiDevices.sendTestNote(); }
+    juce::StringArray sendTestNote();
 
     /** Opens the system's hotspot settings; false when no settings program was found. */
     bool openHotspotSettings();
@@ -112,6 +119,11 @@ public:
 
 private:
     void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void datagramArrived (const juce::IPAddress& sender, bool isOSC);
+    void searchAnswered (const juce::IPAddress& searcher);
+    void noteSender (const juce::IPAddress& sender, juce::uint32 nowMs);
+    bool isFromTheNetwork (const juce::IPAddress& sender) const;
     bool bindReceiver (int port);
     void receiverConnected (int port);
     void requestNetworkSnapshot();
@@ -129,6 +141,8 @@ private:
     UEPseudoLANGameServer discoveryServer;
 
     juce::Array<Listener*> listeners;
+    juce::uint32 numTranslatedSeen = 0;
+    juce::uint32 lastSenderPurgeMs = 0;
     ToolWorker snapshotWorker, switchWorker;
     std::unique_ptr<FirewallCheck> firewallCheck;
 

@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+
 /** What the bridge knows now, as plain facts for whoever shows it (BridgeEngine keeps it
     and tells its listeners when it changes). Words are the window's to choose.
 */
@@ -36,6 +38,52 @@ struct BridgeState
         empty while being looked up or unknown.
     */
     juce::String networkName, networkPassword;
+
+    //==============================================================================
+    // What the bridge saw of the headset. The times are Time::getMillisecondCounter's,
+    // which never jumps with the clock; 0 is never.
+
+    /** The last searcher the discovery responder answered, and when. */
+    juce::IPAddress lastSearcher;
+    juce::uint32 lastSearchMs = 0;
+    /** Where the last OSC datagram came from, and when; the wall clock then too, to say
+        when that was.
+    */
+    juce::IPAddress lastSender;
+    juce::uint32 lastMessageMs = 0;
+    juce::Time lastMessageTime;
+    /** Each sender of OSC seen, with the time of its last datagram; at most maxSenders. */
+    std::map<juce::IPAddress, juce::uint32> senders;
+    /** OSC datagrams seen so far (a flood skips some: they are not counted). */
+    juce::uint32 numMessages = 0;
+    /** When the last datagram came that held notes or control changes. */
+    juce::uint32 lastMidiMs = 0;
+    /** OSC came from another computer on this network since it was joined: whatever
+        the firewall check found, the headset's messages are not blocked.
+    */
+    bool messagesFromTheNetwork = false;
+
+    static constexpr int maxSenders = 4096;
+    /** How long after its last datagram a sender still counts as sending. */
+    static constexpr juce::uint32 sendingWindowMs = 10000;
+
+    /** Whether something happened within windowMs before nowMs (wrap-around safe). */
+    static bool isWithin (juce::uint32 atMs, juce::uint32 nowMs, juce::uint32 windowMs) noexcept
+    {
+        return atMs != 0 && nowMs - atMs < windowMs;
+    }
+
+    /** How many senders sent within windowMs before nowMs. */
+    int countSendersWithin (juce::uint32 nowMs, juce::uint32 windowMs) const
+    {
+        int count = 0;
+
+        for (const auto& sender : senders)
+            if (isWithin (sender.second, nowMs, windowMs))
+                ++count;
+
+        return count;
+    }
 
     /** Bound, with an address the headset can send to. */
     bool isListening() const noexcept   { return listeningPort != -1 && localAddressesText.isNotEmpty(); }

@@ -26,6 +26,12 @@ public:
     /** Switches the output of that exact name on (one that does not open stays off) or off. */
     void setEnabled (const juce::String& name, bool enabled)        { manager.setMidiOutputEnabled (name, enabled); }
 
+    /** How many blocks of MIDI the open output of that name was sent so far (0: not open). */
+    juce::uint32 getNumBlocksSent (const juce::String& name) const  { return manager.getNumBlocksSent (name); }
+
+    /** Whether any output is open to take what arrives. */
+    bool isAnyOutputOpen() const                                    { return manager.isAnyOutputOpen(); }
+
     /** The port the program publishes itself, or empty where the system offers none. */
     juce::String getOwnOutputName() const                           { return manager.getOwnOutputName(); }
 

@@ -83,8 +83,13 @@ std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
 
 std::vector<InstructionRun> buildConnectionInstructions (const BridgeState& state)
 {
+    // Messages from another computer on this network have come through: whatever the
+    // firewall check found, nothing blocks them, and a note saying otherwise would send
+    // the user chasing a fault they do not have.
+    const auto notes = state.messagesFromTheNetwork ? juce::StringArray() : describeFirewallFindings (state.firewall);
+
     return buildConnectionInstructions (state.listeningPort, state.localAddressesText, state.requestedPort, state.discoveryBound,
                                         [&state] { return state.networkName; },
                                         [&state] { return state.computerName; },
-                                        describeFirewallFindings (state.firewall), state.networkPassword);
+                                        notes, state.networkPassword);
 }

@@ -31,5 +31,7 @@ std::vector<InstructionRun> buildConnectionInstructions (int listeningPort,
                                                          const juce::StringArray& notes = {},
                                                          const juce::String& networkPassword = {});
 
-/** The instructions for what the bridge knows now. */
+/** The instructions for what the bridge knows now: the firewall's notes only until OSC
+    from another computer arrives on this network.
+*/
 std::vector<InstructionRun> buildConnectionInstructions (const BridgeState& state);

@@ -30,6 +30,11 @@ juce::String MainComponent::settingsNotSavedLine (const juce::File& settingsFile
            + " is read-only or cannot be replaced.";
 }
 
+juce::String MainComponent::receivingFromLine (const juce::IPAddress& sender)
+{
+    return "Receiving from " + sender.toString();
+}
+
 MainComponent::MainComponent (BridgeEngine& engineToShow,
                               const juce::PropertiesFile& settings,
                               std::unique_ptr<juce::Component> menuBarToOwn)
@@ -57,6 +62,19 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
     statusLabel.setComponentID ("status");
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (statusLabel);
+
+    // What the program saw of the headset, under the status band, with a light that
+    // flashes as messages arrive.
+    headsetLight.setComponentID ("headsetLight");
+    addAndMakeVisible (headsetLight);
+    headsetLabel.setComponentID ("headset");
+    headsetLabel.setFont (Typography::text());
+    headsetLabel.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (headsetLabel);
+    headsetLine = std::make_unique<HeadsetLine> (engine,
+                                                 [this] { headsetLabel.setText (headsetLine->getText(), juce::dontSendNotification); },
+                                                 [this] { headsetLight.flash(); });
+    headsetLabel.setText (headsetLine->getText(), juce::dontSendNotification);
 
     messageLogLabel.setComponentID ("messageLogLabel");
     messageLogLabel.setJustificationType (juce::Justification::topLeft);
@@ -130,6 +148,7 @@ MainComponent::~MainComponent()
     juce::Desktop::getInstance().removeDarkModeSettingListener (this);
     engine.removeListener (this);
     engine.removeLogListener (&messageLog);
+    headsetLine = nullptr;
     instructionsEditor = nullptr;
     setLookAndFeel (nullptr);
 }
@@ -197,6 +216,16 @@ void MainComponent::networkChanged()
 void MainComponent::hotspotSwitchFailed (HotspotRefusal refusal)
 {
     showHotspotFailureBox (refusal, engine.getState().hotspotBackend);
+}
+
+void MainComponent::senderAppeared (const juce::IPAddress& sender)
+{
+    messageLog.addLine (receivingFromLine (sender));
+}
+
+void MainComponent::trafficChanged()
+{
+    midiDeviceSelector.showTraffic (engine.getState().lastMidiMs);
 }
 
 void MainComponent::showHotspotState()
@@ -322,6 +351,11 @@ void MainComponent::resized()
     menuBar->setBounds (area.removeFromTop (24));
     statusLabel.setBounds (area.removeFromTop (38));
 
+    auto headsetRow = area.removeFromTop (headsetRowHeight).reduced (10, 0);
+    headsetLight.setBounds (headsetRow.removeFromLeft (12).withSizeKeepingCentre (10, 10));
+    headsetRow.removeFromLeft (6);
+    headsetLabel.setBounds (headsetRow);
+
     area = area.reduced (10);
     area.removeFromTop (6);
 
@@ -391,7 +425,7 @@ int MainComponent::getMinimumHeight()
     // Menu bar, status band, the hotspot's row and their gaps, then the rest and the
     // margin below it.
     const auto instructions = juce::jlimit (minimumInstructionsHeight, grownInstructionsHeight, instructionsWantedHeight);
-    return 24 + 38 + 10 + 6 + 25 + 16 + instructions + getHeightBelowInstructions() + 10;
+    return 24 + 38 + headsetRowHeight + 10 + 6 + 25 + 16 + instructions + getHeightBelowInstructions() + 10;
 }
 
 void MainComponent::paint (juce::Graphics& g)

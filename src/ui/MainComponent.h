@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/BridgeEngine.h"
+#include "ui/ActivityLight.h"
 #include "ui/ConnectionSettingsView.h"
+#include "ui/HeadsetLine.h"
 #include "ui/HeroColourTextEditorLAF.h"
 #include "ui/KxButton.h"
 #include "ui/LookAndFeelKX.h"
@@ -71,10 +73,13 @@ public:
 
     /** The message log, which the window also writes to. The other children are found
         by their component IDs ("status", "instructions" while on the screen,
-        "hotspotSwitch", "hotspotConfigure", "hotspotHelp", "messageLogLabel",
+        "headset", "headsetLight", "hotspotSwitch", "hotspotConfigure", "hotspotHelp", "messageLogLabel",
         "messageLogHelp", "clear", "midiOutputs", "connectionSettings", "menuBar").
     */
     OSCLogListBox& getMessageLog() noexcept                     { return messageLog; }
+
+    /** The log's line when the first message from a sender arrives. */
+    static juce::String receivingFromLine (const juce::IPAddress& sender);
 
     /** The log's line when the settings file is not written this run. */
     static juce::String settingsNotSavedLine (const juce::File& settingsFile);
@@ -83,6 +88,8 @@ private:
     void connectionChanged() override;
     void networkChanged() override;
     void hotspotSwitchFailed (HotspotRefusal) override;
+    void senderAppeared (const juce::IPAddress&) override;
+    void trafficChanged() override;
     void darkModeSettingChanged() override;
 
     void createInstructionsEditor();
@@ -91,6 +98,7 @@ private:
     int getPanelHeight();
     int getHeightBelowInstructions();
     void reportMinimumHeight();
+    static constexpr int headsetRowHeight = 22;
     static constexpr int minimumInstructionsHeight = 60;
     static constexpr int grownInstructionsHeight = 190;
     int instructionsWantedHeight = minimumInstructionsHeight;
@@ -102,6 +110,9 @@ private:
     LookAndFeelKX lookAndFeel;
     HeroColourTextEditorLAF textEditorLookAndFeel;
     juce::Label statusLabel;
+    ActivityLight headsetLight;
+    juce::Label headsetLabel;
+    std::unique_ptr<HeadsetLine> headsetLine;
     std::unique_ptr<juce::TextEditor> instructionsEditor;   // only while on the screen
     juce::DrawableButton hotspotHelpButton { "Help with Wi-Fi Direct Hotspot", juce::DrawableButton::ImageFitted };
     ToggleButtonSwitch hotspotSwitch { "Wi-Fi Direct Hotspot Button" };

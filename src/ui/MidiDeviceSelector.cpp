@@ -1,5 +1,7 @@
 #include "ui/MidiDeviceSelector.h"
 
+#include "engine/BridgeState.h"
+#include "ui/ActivityLight.h"
 #include "ui/ColourSchemes.h"
 #include "ui/HelpButton.h"
 #include "ui/HelpCallouts.h"
@@ -13,6 +15,11 @@ juce::String MidiDeviceSelector::aliasRowName()
 juce::String MidiDeviceSelector::notConnectedSuffix()
 {
     return juce::translate (" (not connected)");
+}
+
+juce::String MidiDeviceSelector::nothingTickedLine()
+{
+    return juce::translate ("Notes are arriving, but no MIDI output is ticked.");
 }
 
 MidiDeviceSelector::MidiDeviceSelector (MidiOutputChoice& outputsToUse, const juce::String& virtualOutputNameToUse)
@@ -38,9 +45,46 @@ MidiDeviceSelector::MidiDeviceSelector (MidiOutputChoice& outputsToUse, const ju
     };
     addAndMakeVisible (*midiOutputHelpButton);
 
+    nothingTicked.setComponentID ("nothingTicked");
+    nothingTicked.setText (nothingTickedLine(), juce::dontSendNotification);
+    nothingTicked.setFont (Typography::listItem());
+    nothingTicked.setColour (juce::Label::textColourId, juce::Colour (failureRed));
+    nothingTicked.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (nothingTicked);
+
     outputs.addChangeListener (this);
     refresh();
     resized();
+}
+
+void MidiDeviceSelector::showTraffic (juce::uint32 lastMidiMsToShow)
+{
+    midiOutputsList->flashOutputsSentTo();
+    lastMidiMs = lastMidiMsToShow;
+    showNothingTicked();
+}
+
+void MidiDeviceSelector::showNothingTicked()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto show = BridgeState::isWithin (lastMidiMs, now, BridgeState::sendingWindowMs) && ! outputs.isAnyOutputOpen();
+
+    // Looked at again once the notes would count as stopped.
+    if (show)
+        startTimer ((int) juce::jlimit ((juce::uint32) 100, BridgeState::sendingWindowMs, BridgeState::sendingWindowMs - (now - lastMidiMs) + 50));
+    else
+        stopTimer();
+
+    if (show != nothingTicked.isVisible())
+    {
+        nothingTicked.setVisible (show);
+        resized();
+    }
+}
+
+void MidiDeviceSelector::timerCallback()
+{
+    showNothingTicked();
 }
 
 MidiDeviceSelector::~MidiDeviceSelector()
@@ -54,6 +98,7 @@ MidiDeviceSelector::~MidiDeviceSelector()
 void MidiDeviceSelector::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     refresh();
+    showNothingTicked();   // an output ticked meanwhile takes the line away
     resized();
 }
 
@@ -81,7 +126,13 @@ void MidiDeviceSelector::resized()
     midiOutputHelpButton->setBounds (width - buttonWidth, 0, buttonWidth, headerHeight);
     midiOutputLabel->setBounds (0, 0, width - buttonWidth, headerHeight);
     midiOutputsList->setRowHeight (juce::jmax (1, (int) ((float) itemHeight * 0.7f)));
-    midiOutputsList->setBounds (0, headerHeight, width, height - headerHeight);
+    auto listArea = juce::Rectangle<int> (0, headerHeight, width, juce::jmax (0, height - headerHeight));
+
+    // The line takes the list's last row while it shows.
+    if (nothingTicked.isVisible())
+        nothingTicked.setBounds (listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 20)));
+
+    midiOutputsList->setBounds (listArea);
 }
 
 //==============================================================================
@@ -162,9 +213,60 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paintListBoxItem (i
     g.setColour (findColour (juce::ListBox::textColourId, true).withMultipliedAlpha (absent ? 0.5f : 1.0f));
 
     const auto left = juce::jmin (width, (int) ((float) height * 0.5f + (float) getTickX()));
+    const auto lightSide = juce::jmin (10, height);
+    const auto right = juce::jmax (left, width - lightSide - 10);
     g.drawText (getRowText (row),
-                juce::Rectangle<float> ((float) left, -1.0f, (float) (width - left), (float) height),
+                juce::Rectangle<float> ((float) left, -1.0f, (float) (right - left), (float) height),
                 juce::Justification::centredLeft, true);
+
+    // An open output's light, lit for a moment after something was sent to it.
+    if (ticked && ! absent)
+    {
+        const auto dot = juce::Rectangle<float> ((float) (width - lightSide - 8), (float) (height - lightSide) * 0.5f,
+                                                 (float) lightSide, (float) lightSide).reduced (1.0f);
+        g.setColour (isRowLit (row) ? juce::Colour (ActivityLight::litColour)
+                                    : findColour (juce::ListBox::textColourId, true).withAlpha (0.25f));
+        g.fillEllipse (dot);
+    }
+}
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::flashOutputsSentTo()
+{
+    bool anyLit = false;
+
+    for (int row = 0; row < numListedItems; ++row)
+    {
+        const auto key = keyNameForRow (row);
+        const auto sent = outputs.getNumBlocksSent (key);
+        auto& seen = blocksSeen[key];
+
+        if (sent != seen)
+        {
+            seen = sent;
+
+            if (sent != 0)
+            {
+                litOutputs.addIfNotAlreadyThere (key);
+                repaintRow (row);
+                anyLit = true;
+            }
+        }
+    }
+
+    if (anyLit)
+        startTimer (ActivityLight::litMs);
+}
+
+bool MidiDeviceSelector::MidiOutputSelectorComponentListBox::isRowLit (int row) const
+{
+    return juce::isPositiveAndBelow (row, numListedItems) && litOutputs.contains (keyNameForRow (row));
+}
+
+void MidiDeviceSelector::MidiOutputSelectorComponentListBox::timerCallback()
+{
+    stopTimer();
+    litOutputs.clear();
+    repaint();
 }
 
 juce::String MidiDeviceSelector::MidiOutputSelectorComponentListBox::getRowText (int row) const

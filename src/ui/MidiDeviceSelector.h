@@ -4,12 +4,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+
 /** The MIDI output panel: a heading, a help button and a list of the system's outputs,
     each with a tick box that opens or closes it through the engine's MIDI output choice.
     The list follows the choice through its change messages.
 */
 class MidiDeviceSelector : public juce::Component,
-                           private juce::ChangeListener
+                           private juce::ChangeListener,
+                           private juce::Timer
 {
 public:
     class MidiOutputSelectorComponentListBox;
@@ -22,7 +25,17 @@ public:
     /** Takes the help image of the mode the system is in now, and repaints. */
     void followDarkMode();
 
-    // The children are found by their component IDs: "heading", "help", "list".
+    /** After something arrived: the lights of the outputs sent to flash, and while notes
+        arrive (the last came at lastMidiMs, Time::getMillisecondCounter's time, less than
+        ten seconds ago) with no output open, a line under the list says so.
+    */
+    void showTraffic (juce::uint32 lastMidiMs);
+
+    /** The line shown while notes arrive and no output is ticked. */
+    static juce::String nothingTickedLine();
+
+    // The children are found by their component IDs: "heading", "help", "list",
+    // "nothingTicked".
 
     /** The name shown for a device that stands for the program's virtual output. */
     static juce::String aliasRowName();
@@ -32,6 +45,8 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+    void showNothingTicked();
     void refresh();
 
     MidiOutputChoice& outputs;
@@ -39,13 +54,16 @@ private:
     std::unique_ptr<MidiOutputSelectorComponentListBox> midiOutputsList;
     std::unique_ptr<juce::Label> midiOutputLabel;
     std::unique_ptr<juce::DrawableButton> midiOutputHelpButton;
+    juce::Label nothingTicked;
+    juce::uint32 lastMidiMs = 0;
     const juce::String virtualOutputName;
 
     JUCE_DECLARE_NON_COPYABLE (MidiDeviceSelector)
 };
 
 class MidiDeviceSelector::MidiOutputSelectorComponentListBox : public juce::ListBox,
-                                                               private juce::ListBoxModel
+                                                               private juce::ListBoxModel,
+                                                               private juce::Timer
 {
 public:
     MidiOutputSelectorComponentListBox (MidiOutputChoice& outputs, const juce::String& virtualOutputName);
@@ -79,14 +97,23 @@ public:
     /** Re-reads the system's outputs (and the absent ones switched on) and repaints. */
     void refreshItems();
 
+    /** Lights the rows of the open outputs sent to since the last look. */
+    void flashOutputsSentTo();
+
+    /** Whether the row's light is lit now. */
+    bool isRowLit (int row) const;
+
 
 private:
     juce::String keyNameForRow (int row) const;
+    void timerCallback() override;
 
     MidiOutputChoice& outputs;
     const juce::String virtualOutputName;
     juce::StringArray items;
     int numListedItems = 0;
+    std::map<juce::String, juce::uint32> blocksSeen;
+    juce::StringArray litOutputs;
 
     JUCE_DECLARE_NON_COPYABLE (MidiOutputSelectorComponentListBox)
 };

@@ -36,20 +36,24 @@ TrayIcon::TrayIcon (BridgeEngine& engineToShow, Actions actionsToUse)
                                                                  [this] { performMenuItem (quitItem); } })
 {
     engine.addListener (this);
+    headsetLine = std::make_unique<HeadsetLine> (engine, [this] { nativeIcon.setTooltip (getTooltipText()); });
     nativeIcon.setTooltip (getTooltipText());
 }
 
 TrayIcon::~TrayIcon()
 {
+    headsetLine = nullptr;
     engine.removeListener (this);
 }
 
 juce::String TrayIcon::getTooltipText() const
 {
     const auto port = engine.getState().listeningPort;
+    const auto listening = port != -1 ? applicationName + ": listening on UDP port " + juce::String (port)
+                                      : applicationName + ": not listening";
+    const auto headset = headsetLine != nullptr ? headsetLine->getText() : juce::String();
 
-    return port != -1 ? applicationName + ": listening on UDP port " + juce::String (port)
-                      : applicationName + ": not listening";
+    return headset.isEmpty() ? listening : listening + "\n" + headset;
 }
 
 juce::PopupMenu TrayIcon::createMenu()

@@ -2,6 +2,7 @@
 
 #include "engine/BridgeEngine.h"
 #include "platform/NativeTrayIcon.h"
+#include "ui/HeadsetLine.h"
 
 /** The program's icon in the notification area (the system tray on Linux), there while
     the program runs: its tooltip says whether the bridge listens and on which port; a
@@ -23,7 +24,9 @@ public:
     TrayIcon (BridgeEngine& engine, Actions actions);
     ~TrayIcon() override;
 
-    /** The tooltip for the bridge's state now. */
+    /** The tooltip for the bridge's state now, with the window's line of what it saw of
+        the headset under it.
+    */
     juce::String getTooltipText() const;
 
     enum MenuItem
@@ -58,6 +61,7 @@ private:
 
     BridgeEngine& engine;
     Actions actions;
+    std::unique_ptr<HeadsetLine> headsetLine;
     // Last, so that it reports nothing to a half-destroyed icon.
     NativeTrayIcon nativeIcon;
 

@@ -194,7 +194,7 @@ namespace
             EXPECT_EQ (perform (CommandIDs::releaseHeldNotes, 1, {}), "Released 1 held note");
             EXPECT_EQ (perform (CommandIDs::releaseHeldNotes, 0, {}), "Released 0 held notes");
             EXPECT_EQ (perform (CommandIDs::sendTestNote, 0, { "Tessaline", "Loop Port 2" }), "Test note sent to Tessaline, Loop Port 2");
-            EXPECT_EQ (perform (CommandIDs::sendTestNote, 0, {}), "No MIDI output is ticked, so the test note went nowhere.");
+            EXPECT_EQ (perform (CommandIDs::sendTestNote, 0, {}), "No MIDI output is ticked: no test note sent.");
         });
     }
 

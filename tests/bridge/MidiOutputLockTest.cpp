@@ -73,8 +73,9 @@ namespace
         for (const auto& block : blocks)
         {
             const auto bytes = testsupport::hex (block.bytes);
-            // Or, as an output closes, the note-off that releases the note it left on.
-            ASSERT_TRUE (bytes == "90 3C 7F" || bytes == "B0 01 01 B0 02 02" || bytes == "80 3C 00") << bytes;
+            // Or, as an output closes, the note-off that releases the note it left on; a
+            // note on that repeats the one held comes after its note off.
+            ASSERT_TRUE (bytes == "90 3C 7F" || bytes == "80 3C 00 90 3C 7F" || bytes == "B0 01 01 B0 02 02" || bytes == "80 3C 00") << bytes;
         }
     }
 }

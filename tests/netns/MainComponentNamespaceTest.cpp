@@ -533,12 +533,14 @@ namespace
                     rows.add (c.getMessageLog().getLine (r));
                 return rows;
             });
-            return lines.size() >= 5;
+            return lines.size() >= 6;
         }, 2000);
 
-        ASSERT_EQ (lines.size(), 5);
+        // A sender whose only datagram was not OSC is nobody; the first message says who.
+        ASSERT_EQ (lines.size(), 6);
         EXPECT_EQ (lines[0], "- (65000bytes with invalid format)");
-        EXPECT_EQ (lines[1], "- osc message, address = '/zqv/midi/note/on', 3 argument(s)");
+        EXPECT_EQ (lines[1], "Receiving from 127.0.0.1");
+        EXPECT_EQ (lines[2], "- osc message, address = '/zqv/midi/note/on', 3 argument(s)");
         ASSERT_EQ (f.devices.getSentBlocks().size(), 1u);
     }
 
