@@ -177,15 +177,36 @@ bool openMobileHotspotSettings (HotspotBackend backend)
         || launchCommand ({ "systemsettings", "kcm_networkmanagement" });
 }
 
-juce::String getMobileHotspotSsid (HotspotBackend backend)
+HotspotAccessPoint readMobileHotspotAccessPoint (HotspotBackend backend)
 {
     if (backend == HotspotBackend::windowsPowerShell)
     {
         const auto result = runPowerShellCommand (script (BinaryData::windows_mobile_hotspot_get_ssid_ps1,
                                                           BinaryData::windows_mobile_hotspot_get_ssid_ps1Size));
-        return result.exitCode == 0 ? result.output : juce::String();
+
+        if (result.exitCode != 0)
+            return {};
+
+        // The name, then the password, a line each; a Windows that keeps no password
+        // prints none.
+        const auto lines = juce::StringArray::fromLines (result.output);
+        return { lines[0].trim(), lines[1] };
     }
 
+    ActiveWifiConnection hotspot;
+
+    if (! findActiveHotspot (hotspot))
+        return {};
+
+    return { hotspot.ssid, readWifiPassword (hotspot.name) };
+}
+
+juce::String getMobileHotspotSsid (HotspotBackend backend)
+{
+    if (backend == HotspotBackend::windowsPowerShell)
+        return readMobileHotspotAccessPoint (backend).ssid;
+
+    // The name alone: the password would be one more run of nmcli.
     ActiveWifiConnection hotspot;
     return findActiveHotspot (hotspot) ? hotspot.ssid : juce::String();
 }

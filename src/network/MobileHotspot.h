@@ -53,6 +53,17 @@ bool openMobileHotspotSettings (HotspotBackend backend = getPlatformHotspotBacke
 /** The hotspot's network name, or empty when it cannot be read. Blocks while the tool runs. */
 juce::String getMobileHotspotSsid (HotspotBackend backend = getPlatformHotspotBackend());
 
+/** The hotspot's network name and password (on Windows from the tethering manager's
+    access point configuration), each empty when it cannot be read. Blocks while the tool
+    runs.
+*/
+struct HotspotAccessPoint
+{
+    juce::String ssid, passphrase;
+};
+
+HotspotAccessPoint readMobileHotspotAccessPoint (HotspotBackend backend = getPlatformHotspotBackend());
+
 /** What a start or stop script's run begins with: when this computer has no connection
     profile at all, PowerShell would only fail inside the script; this says so instead,
     by printing noConnectionProfileMarker.

@@ -50,8 +50,11 @@ NetworkSnapshot readNetworkSnapshot (HotspotBackend backend)
 {
     if (backend == HotspotBackend::windowsPowerShell)
     {
-        const auto on = isMobileHotspotOn (backend);
-        return { on, on ? getMobileHotspotSsid (backend) : getWifiProfileName (backend), {} };
+        if (! isMobileHotspotOn (backend))
+            return { false, getWifiProfileName (backend), {} };
+
+        const auto accessPoint = readMobileHotspotAccessPoint (backend);
+        return { true, accessPoint.ssid, accessPoint.passphrase };
     }
 
     // One listing answers both questions.

@@ -24,7 +24,7 @@ struct NetworkSnapshot
 {
     bool hotspotOn = false;
     juce::String networkName;
-    juce::String networkPassword;   // the hotspot's, where the system tells it (NetworkManager)
+    juce::String networkPassword;   // the hotspot's, where the system tells it
 };
 
 /** Whether the hotspot runs, and the network the headset should join: the hotspot's

@@ -2,3 +2,4 @@ $connectionProfile = [Windows.Networking.Connectivity.NetworkInformation,Windows
 $tetheringManager = [Windows.Networking.NetworkOperators.NetworkOperatorTetheringManager,Windows.Networking.NetworkOperators,ContentType=WindowsRuntime]::CreateFromConnectionProfile($connectionProfile)
 $accessPointConfiguration = $tetheringManager.GetCurrentAccessPointConfiguration()
 $accessPointConfiguration.Ssid
+$accessPointConfiguration.Passphrase

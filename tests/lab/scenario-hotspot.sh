@@ -38,7 +38,7 @@ sleep 5   # the first look at the hotspot's state
 
 # click_switch: one click on the hotspot switch, the first control right of its title.
 click_switch() {
-    click_at "$window" 237 90
+    click_at "$window" 237 112
 }
 
 # switch_to on|off SECONDS: clicks the switch until NetworkManager's hotspot is in that

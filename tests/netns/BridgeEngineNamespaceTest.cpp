@@ -65,8 +65,10 @@ namespace
         {
             void connectionChanged() override                            { ++connectionChanges; }
             void hotspotSwitchFailed (HotspotRefusal refusal) override   { refusals.push_back (refusal); }
+            void senderAppeared (const juce::IPAddress& sender) override { senders.add (sender.toString()); }
             int connectionChanges = 0;
             std::vector<HotspotRefusal> refusals;
+            juce::StringArray senders;
         };
 
         Recorder recorder;
@@ -444,5 +446,67 @@ namespace
         runOnMessageThread ([&] { f.engine->checkLocalAddresses(); });
         juce::Thread::sleep (200);
         EXPECT_EQ (f.fakes.nmcliCalls().size(), runs);
+    }
+}
+
+namespace
+{
+    /** A UDP socket on the far side of the veth, at 10.200.0.2, as the headset's. */
+    std::unique_ptr<juce::DatagramSocket> socketOnTheFarSide()
+    {
+        return testsupport::makeOnTheFarSide<juce::DatagramSocket> (false);
+    }
+
+    const char noteOn[] = "/zqv/midi/note/on\0\0\0,iif\0\0\0\0\0\0\0\1\0\0\0\x3c\x3f\x80\0\0";
+
+    // Who searched and who sends, from what arrived: a sender whose datagrams are all
+    // malformed is nobody, each sender is told once, and OSC from another computer of the
+    // network takes the firewall's notes back until the network changes.
+    TEST (BridgeEngineInNamespace, KnowsWhoSearchedAndWhoSendsFromWhatArrived)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+        f.create();
+        ASSERT_EQ (f.listeningPort(), 9001);
+
+        ASSERT_EQ (searchFromThePeer ({ 3, 1, 2, 3, 5, 8, 13, 21 }).size(), 1u);
+        ASSERT_TRUE (testsupport::waitFor ([&] { return f.read<bool> ([] (BridgeEngine& e) { return e.getState().lastSearchMs != 0; }); }));
+        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getState().lastSearcher.toString(); }), "10.200.0.2");
+
+        const auto peer = socketOnTheFarSide();
+        ASSERT_NE (peer, nullptr);
+        const auto messages = [&f] { return f.read<int> ([] (BridgeEngine& e) { return (int) e.getState().numMessages; }); };
+
+        // Malformed only: nothing counts. Then an OSC message from the loopback comes
+        // after it, so the malformed one has been looked at.
+        EXPECT_EQ (peer->write ("10.200.0.1", 9001, "not osc at all", 14), 14);
+        juce::DatagramSocket local (false);
+        EXPECT_EQ (local.write ("127.0.0.1", 9001, noteOn, (int) sizeof (noteOn) - 1), (int) sizeof (noteOn) - 1);
+        ASSERT_TRUE (testsupport::waitFor ([&] { return messages() == 1; }));
+        EXPECT_EQ (f.read<juce::StringArray> ([&f] (BridgeEngine&) { return f.recorder.senders; }), juce::StringArray ("127.0.0.1"));
+        EXPECT_FALSE (f.read<bool> ([] (BridgeEngine& e) { return e.getState().messagesFromTheNetwork; }));
+
+        // The headset's notes: told once, and last.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (peer->write ("10.200.0.1", 9001, noteOn, (int) sizeof (noteOn) - 1), (int) sizeof (noteOn) - 1);
+
+        ASSERT_TRUE (testsupport::waitFor ([&] { return messages() == 4; }));
+        EXPECT_EQ (f.read<juce::StringArray> ([&f] (BridgeEngine&) { return f.recorder.senders; }),
+                   (juce::StringArray { "127.0.0.1", "10.200.0.2" }));
+        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return e.getState().lastSender.toString(); }), "10.200.0.2");
+        EXPECT_EQ (f.read<int> ([] (BridgeEngine& e) { return (int) e.getState().senders.size(); }), 2);
+        EXPECT_NE (f.read<juce::uint32> ([] (BridgeEngine& e) { return e.getState().lastMidiMs; }), 0u);
+        EXPECT_TRUE (f.read<bool> ([] (BridgeEngine& e) { return e.getState().messagesFromTheNetwork; }));
+
+        // A firewall's finding is no note once messages came through.
+        f.read<bool> ([] (BridgeEngine& e)
+        {
+            auto state = e.getState();
+            state.firewall.publicNetwork = true;
+            EXPECT_EQ (buildConnectionInstructions (state).back().text.contains ("as Public"), false);
+            state.messagesFromTheNetwork = false;
+            EXPECT_EQ (buildConnectionInstructions (state).back().text.contains ("as Public"), true);
+            return true;
+        });
     }
 }

@@ -177,6 +177,37 @@ namespace
         EXPECT_EQ (readNetworkSnapshot (windows).networkName, "");
     }
 
+    // The tethering manager's configuration holds the password too: the instructions name
+    // it on Windows as they do with NetworkManager; a Windows that gives none gives none.
+    TEST (HotspotOnWindows, TheHotspotsPasswordComesWithItsName)
+    {
+        testsupport::FakeTools fakes;
+        fakes.set ("FAKE_STATUS_OUT", "On");
+
+        fakes.set ("FAKE_SSID_OUT", "PC-Hotspot\r\nmy pass phrase 7\r\n");
+        auto snapshot = readNetworkSnapshot (windows);
+        EXPECT_EQ (snapshot.networkName, "PC-Hotspot");
+        EXPECT_EQ (snapshot.networkPassword, "my pass phrase 7");
+
+        fakes.set ("FAKE_SSID_OUT", "PC-Hotspot\r\n");
+        snapshot = readNetworkSnapshot (windows);
+        EXPECT_EQ (snapshot.networkName, "PC-Hotspot");
+        EXPECT_EQ (snapshot.networkPassword, "");
+
+        fakes.set ("FAKE_SSID_EXIT", "1");
+        snapshot = readNetworkSnapshot (windows);
+        EXPECT_EQ (snapshot.networkName, "");
+        EXPECT_EQ (snapshot.networkPassword, "");
+
+        // Off, the PC's own network has no password to tell.
+        fakes.set ("FAKE_SSID_EXIT", "0");
+        fakes.set ("FAKE_STATUS_OUT", "Off");
+        fakes.set ("FAKE_NETSH_OUT", "    SSID                   : HomeNet\r\n");
+        snapshot = readNetworkSnapshot (windows);
+        EXPECT_EQ (snapshot.networkName, "HomeNet");
+        EXPECT_EQ (snapshot.networkPassword, "");
+    }
+
     TEST (HotspotFailureBox, SaysWhatFailedAndOffersSupport)
     {
         const auto options = createHotspotFailureBoxOptions (HotspotRefusal::failed);

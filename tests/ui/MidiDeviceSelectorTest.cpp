@@ -1,6 +1,7 @@
 #include "support/Children.h"
 #include "support/ManagerFixture.h"
 #include "support/Pixels.h"
+#include "support/WaitFor.h"
 #include "ui/LookAndFeelKX.h"
 #include "ui/MidiDeviceSelector.h"
 
@@ -212,5 +213,66 @@ namespace
         EXPECT_EQ (help, juce::Rectangle<int> (355, 0, 25, 32));
         EXPECT_EQ (list, juce::Rectangle<int> (0, 32, 380, 68));
         EXPECT_EQ (rowHeight, 22);
+    }
+}
+
+namespace
+{
+    bool nothingTickedShows (SelectorFixture& f)
+    {
+        bool shows = false;
+        runOnMessageThread ([&]
+        {
+            auto& line = testsupport::child<juce::Label> (*f.selector, "nothingTicked");
+            shows = line.isVisible() && line.getText() == MidiDeviceSelector::nothingTickedLine() && ! line.getBounds().isEmpty();
+        });
+        return shows;
+    }
+
+    // Notes that arrive with no output ticked go nowhere: the panel says so while they
+    // arrive, and no longer once an output is ticked or they have stopped.
+    TEST (MidiDeviceSelector, NotesArrivingWithNoOutputTickedAreSaidToGoNowhere)
+    {
+        SelectorFixture f ({ "Port A" });
+        EXPECT_FALSE (nothingTickedShows (f));
+
+        f.act ([&] { f.selector->showTraffic (juce::Time::getMillisecondCounter()); });
+        EXPECT_TRUE (nothingTickedShows (f));
+
+        f.act ([&] { f.list().clickedAt (0, 5); });
+        EXPECT_FALSE (nothingTickedShows (f));
+
+        f.act ([&] { f.list().clickedAt (0, 5); f.selector->showTraffic (juce::Time::getMillisecondCounter() - 10500); });
+        EXPECT_FALSE (nothingTickedShows (f));
+    }
+
+    // Each open output's light flashes when something was sent to it, and goes dark again.
+    TEST (MidiDeviceSelector, AnOpenOutputsLightFlashesWhenSentToAndGoesDark)
+    {
+        SelectorFixture f ({ "A", "B" });
+        f.act ([&] { f.list().clickedAt (0, 5); f.list().clickedAt (1, 5); });
+
+        const auto lit = [&] (int row) { bool on = false; runOnMessageThread ([&] { on = f.list().isRowLit (row); }); return on; };
+
+        f.act ([&]
+        {
+            juce::MidiBuffer block;
+            block.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+
+            // Only A is sent to, as when B was switched off a moment before.
+            for (const auto& output : f.devices->manager->lockOpenOutputs())
+                if (output->getName() == "A")
+                    output->sendBlockOfMessagesNow (block);
+
+            f.selector->showTraffic (juce::Time::getMillisecondCounter());
+        });
+
+        EXPECT_TRUE (lit (0));
+        EXPECT_FALSE (lit (1));
+        EXPECT_TRUE (testsupport::waitFor ([&] { return ! lit (0); }, 2000));
+
+        // Nothing sent since: a look at the traffic lights nothing.
+        f.act ([&] { f.selector->showTraffic (juce::Time::getMillisecondCounter()); });
+        EXPECT_FALSE (lit (0));
     }
 }
