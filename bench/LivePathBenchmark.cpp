@@ -200,10 +200,13 @@ namespace
         Receipts receipts;
     };
 
-    /** The floor: a plain socket read by a blocking loop, as the program's receiver reads. */
+    /** The floor: a plain socket read by a blocking loop, as the program's receiver reads;
+        withSender: each read also gives the sender's address (recvfrom), as the
+        program's does since it says who sends.
+    */
     struct Floor : Candidate
     {
-        Floor()
+        explicit Floor (bool withSenderToUse = false) : withSender (withSenderToUse)
         {
             fd = openLoopbackSocket (boundPort);
             reader = std::thread ([this]
@@ -214,7 +217,12 @@ namespace
 
                 while (! stop)
                 {
-                    if (::recv (fd, bytes, sizeof (bytes), 0) == 36)
+                    sockaddr_in from {};
+                    socklen_t fromLength = sizeof (from);
+                    const auto read = withSender ? ::recvfrom (fd, bytes, sizeof (bytes), 0, reinterpret_cast<sockaddr*> (&from), &fromLength)
+                                                 : ::recv (fd, bytes, sizeof (bytes), 0);
+
+                    if (read == 36)
                     {
                         const auto arg = [&] (int i) { return (int) bytes[24 + 4 * i + 3]; };
                         receipts.record (sequenceOf (arg (0), arg (1), arg (2)));
@@ -230,9 +238,10 @@ namespace
             ::close (fd);
         }
 
-        const char* name() const override   { return "floor"; }
+        const char* name() const override   { return withSender ? "floor+from" : "floor"; }
         int port() const override            { return boundPort; }
 
+        const bool withSender;
         int fd = -1, boundPort = 0;
         std::atomic<bool> stop { false };
         std::thread reader;
@@ -567,7 +576,7 @@ void runAll()
                  "server thread, juce::OSCReceiver, and ours (receiver + translator + MIDI block sent); CPU is the\n"
                  "receiving thread's time per message\n");
 
-    Floor floor;
+    Floor floor, floorFrom { true };
     Liblo liblo;
     JuceReceiver framework;
     LivePath ours;
@@ -627,7 +636,7 @@ void runAll()
     // The receiving thread's CPU per message from 20,000 to 120,000 msg/s, against
     // liblo's and the floor's: the median of three rounds taken in turn.
     std::printf ("receiving thread's cpu per message (ns), median of 3 one-second rounds:\n%-10s", "msg/s");
-    const std::vector<Candidate*> cpuCandidates { &floor, &liblo, &ours };
+    const std::vector<Candidate*> cpuCandidates { &floor, &floorFrom, &liblo, &ours };
     const int cpuRates[] { 20000, 40000, 60000, 80000, 100000, 120000 };
 
     for (const auto rate : cpuRates)
@@ -662,6 +671,12 @@ void runAll()
 
     for (const auto rate : cpuRates)
         std::printf ("%9.2f", cpuAtRate[&liblo][rate] > 0 ? cpuAtRate[&ours][rate] / cpuAtRate[&liblo][rate] : 0.0);
+
+    // What reading the sender costs a read: the same loop with recvfrom against recv.
+    std::printf ("\n%-10s", "from/recv");
+
+    for (const auto rate : cpuRates)
+        std::printf ("%9.2f", cpuAtRate[&floor][rate] > 0 ? cpuAtRate[&floorFrom][rate] / cpuAtRate[&floor][rate] : 0.0);
 
     std::printf ("\n");
 
