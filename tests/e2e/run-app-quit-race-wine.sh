@@ -52,7 +52,7 @@ for round in $(seq "$rounds"); do
     clicked=""
     while [ -z "$clicked" ]; do
         [ "$(ms_since "$started")" -le 30000 ] || fail "round $round: a click on the switch started no hotspot within 30 s"
-        xdotool mousemove --window "$window" 245 90 click 1
+        xdotool mousemove --window "$window" 245 112 click 1
         for _ in $(seq 6); do
             [ "$(calls_with StartTetheringAsync)" -ge 1 ] && { clicked=$(date +%s%N); break; }
             sleep 0.05

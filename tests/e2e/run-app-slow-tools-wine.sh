@@ -64,7 +64,7 @@ done
 [ "$(calls_with 'netsh wlan')" -ge 1 ] || fail "the program never asked for the network's name"
 sleep 8.5
 for x in 230 245 260 215 275; do
-    xdotool mousemove --window "$window" "$x" 90 click 1
+    xdotool mousemove --window "$window" "$x" 112 click 1
     sleep 0.3
     [ "$(calls_with StartTetheringAsync)" -ge 1 ] && break
 done

@@ -134,7 +134,7 @@ wait_until_hotspot_read
 # each likely place until the program asks nmcli for the hotspot.
 app_window=$(xdotool search --all --pid "$app_pid" --onlyvisible --name '^Tessaline$' 2>/dev/null | tail -1)
 for x in 230 245 260 215 275; do
-    xdotool mousemove --window "$app_window" "$x" 90 click 1
+    xdotool mousemove --window "$app_window" "$x" 112 click 1
     sleep 0.2
     grep -q "device wifi hotspot" "$FAKE_DIR/nmcli-calls" && break
 done

@@ -6,6 +6,7 @@
 #include "support/InMemoryMidiDeviceSystem.h"
 #include "app/Wiring.h"
 #include "ui/ConnectionInstructions.h"
+#include "ui/HeadsetLine.h"
 #include "support/FakeTools.h"
 #include "support/MessageThread.h"
 #include "support/SettingsFolder.h"
@@ -508,5 +509,44 @@ namespace
             EXPECT_EQ (buildConnectionInstructions (state).back().text.contains ("as Public"), true);
             return true;
         });
+    }
+}
+
+namespace
+{
+    // Ten thousand senders at once (each from an address of its own on the loopback, as
+    // forged ones would come): the table of senders stops at its bound, the line counts
+    // them, and the receiver keeps up.
+    TEST (BridgeEngineInNamespace, TenThousandSendersFillTheTableToItsBoundAndNoFurther)
+    {
+        TESSALINE_REQUIRE_TEST_NETNS();
+        EngineFixture f;
+        f.create();
+        ASSERT_EQ (f.listeningPort(), 9001);
+
+        for (int i = 0; i < 10000; ++i)
+        {
+            const auto from = "127.1." + juce::String (i / 250) + "." + juce::String (i % 250 + 1);
+            juce::DatagramSocket socket (false);
+            ASSERT_TRUE (socket.bindToPort (0, from)) << from;
+            ASSERT_EQ (socket.write ("127.0.0.1", 9001, noteOn, (int) sizeof (noteOn) - 1), (int) sizeof (noteOn) - 1);
+
+            // Paced a little, so that most reach the message thread rather than the skipped count.
+            if (i % 200 == 199)
+                juce::Thread::sleep (40);
+        }
+
+        ASSERT_TRUE (testsupport::waitFor ([&]
+        {
+            return f.read<int> ([] (BridgeEngine& e) { return (int) e.getState().senders.size(); }) == BridgeState::maxSenders;
+        }, 10000));
+
+        testsupport::drainMessageThread();
+        EXPECT_EQ (f.read<int> ([] (BridgeEngine& e) { return (int) e.getState().senders.size(); }), BridgeState::maxSenders);
+        EXPECT_EQ (f.read<int> ([&f] (BridgeEngine&) { return f.recorder.senders.size(); }), BridgeState::maxSenders);
+        EXPECT_GT (f.read<int> ([] (BridgeEngine& e) { return (int) e.getState().numMessages; }), BridgeState::maxSenders);
+        EXPECT_FALSE (f.read<bool> ([] (BridgeEngine& e) { return e.getState().messagesFromTheNetwork; }));
+        EXPECT_EQ (f.read<juce::String> ([] (BridgeEngine& e) { return HeadsetLine::describe (e.getState(), juce::Time::getMillisecondCounter()); }),
+                   "Receiving from " + juce::String (BridgeState::maxSenders) + " headsets");
     }
 }
