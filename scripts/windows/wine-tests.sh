@@ -76,6 +76,10 @@ echo "== Windows executable under Wine: the hotspot's failure box, its buttons c
 "$root/tests/e2e/run-screen-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
     "$build/tests/tessaline_fake_powershell.exe" "$WINEPREFIX" "$(sed -n 's/^set(TESSALINE_SUPPORT_PAGE "\(.*\)")$/\1/p' "$root/CMakeLists.txt")"
 
+echo "== Windows executable under Wine: the connection as the window shows it"
+"$root/tests/e2e/run-screen-headset-wine.sh" "$build/Tessaline_artefacts/Release/Tessaline.exe" "$closer" \
+    "$build/tests/tessaline_fake_powershell.exe" "$WINEPREFIX" "$probe"
+
 echo "== Windows installer under Wine, clicked through as a person does"
 "$root/tests/e2e/run-screen-installer-wine.sh" "$(ls "$build"/Tessaline_artefacts/Release/Tessaline-*-x64-Setup.exe | head -1)" \
     "$closer" "$WINEPREFIX"

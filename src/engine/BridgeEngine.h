@@ -101,6 +101,10 @@ public:
     //==============================================================================
     /** Starts or stops the hotspot on a worker; ignored while a change is under way. */
     void setHotspot (bool shouldBeOn);
+
+    /** Opens the system's hotspot settings; false when no settings program was found. */
+    bool openHotspotSettings();
+
     //==============================================================================
     /** Sends a note off, on every open output, for each note the program sent a note on
         for and no note off yet; returns how many notes that was.
@@ -109,9 +113,6 @@ public:
 
     /** Plays middle C for half a second on every open output; returns their names. */
     juce::StringArray sendTestNote();
-
-    /** Opens the system's hotspot settings; false when no settings program was found. */
-    bool openHotspotSettings();
 
     //==============================================================================
     /** The machine's IPv4 addresses other than 127.0.0.1, joined with CR LF. */

@@ -114,7 +114,8 @@ for _ in $(seq 300); do
     grep -rqs Get-NetConnectionProfile "$tools/calls" && break
     sleep 0.1
 done
-grep -rqs Get-NetConnectionProfile "$tools/calls" || fail "the program did not check the firewall"
+grep -rqs Get-NetConnectionProfile "$tools/calls" \
+    || fail "the program did not check the firewall; PowerShell was asked: $(cat "$tools"/calls/* 2>/dev/null | tr '\n' ' ' | cut -c1-600); the program said: $(tail -c 600 "$work/app.log")"
 sleep 2
 import -window root "$out/tessaline-wine-public-network.png" || fail "no screenshot"
 

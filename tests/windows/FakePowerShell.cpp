@@ -116,13 +116,19 @@ int main()
         return 99;
 
     const std::wstring folder (folderText);
-    int n = 1;
 
-    while (GetFileAttributesW ((folder + L"\\call-" + std::to_wstring (n)).c_str()) != INVALID_FILE_ATTRIBUTES)
-        ++n;
+    // The folder is claimed by making it: two runs started at once (the program asks for
+    // the network and the firewall together) each get one of their own, where a look
+    // first and a make after gave both the same and one run's record overwrote the other's.
+    std::wstring callFolder;
 
-    const auto callFolder = folder + L"\\call-" + std::to_wstring (n);
-    CreateDirectoryW (callFolder.c_str(), nullptr);
+    for (int n = 1;; ++n)
+    {
+        callFolder = folder + L"\\call-" + std::to_wstring (n);
+
+        if (CreateDirectoryW (callFolder.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
 
     if (auto* file = _wfopen ((callFolder + L"\\pid").c_str(), L"wb"))
     {
