@@ -40,6 +40,14 @@ bool UEPseudoLANGameServer::setRunning (bool shouldRun)
     return startThread (juce::Thread::Priority::normal);
 }
 
+void UEPseudoLANGameServer::setOnSearchAnswered (std::function<void (const juce::IPAddress&)> handler)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (! isThreadRunning());
+    onSearchAnswered = std::move (handler);
+    reportsSearches = onSearchAnswered != nullptr;
+}
+
 void UEPseudoLANGameServer::run()
 {
     // One byte more than a query may have: Windows fails the read of a longer datagram,
@@ -70,7 +78,9 @@ void UEPseudoLANGameServer::run()
         if (isSessionQuery (buffer, numRead, clientNonce) && answerLimiter.allow (searcher, juce::Time::getMillisecondCounter()))
         {
             answer (clientNonce);
-            answered.push (juce::IPAddress (searcher));
+
+            if (reportsSearches)
+                answered.push (juce::IPAddress (searcher));
         }
     }
 }

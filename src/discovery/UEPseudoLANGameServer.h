@@ -37,10 +37,12 @@ public:
 
     bool isSocketBound() const noexcept    { return socketBound; }
 
-    /** Called on the message thread with the address of each searcher that was answered.
-        Set it while the thread is stopped.
+    /** Has the address of each searcher that was answered handed, on the message thread,
+        to this function. Call it on the message thread while the thread is stopped; a
+        server without one hands nothing over (and may then be made and destroyed on any
+        thread).
     */
-    std::function<void (const juce::IPAddress& searcher)> onSearchAnswered;
+    void setOnSearchAnswered (std::function<void (const juce::IPAddress& searcher)> handler);
 
     void run() override;
 
@@ -55,6 +57,8 @@ private:
     const int listenPort = discoveryPort;
     std::atomic<int> advertisedPort { defaultOscPort };
     std::atomic<bool> socketBound { false };
+    std::function<void (const juce::IPAddress&)> onSearchAnswered;
+    std::atomic<bool> reportsSearches { false };
     // At most forty answers a second (SearchAnswerLimiter): a few wait at a time.
     MessageThreadHandOff<juce::IPAddress> answered { 16, [this] (juce::IPAddress& searcher)
     {

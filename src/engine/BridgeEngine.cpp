@@ -37,7 +37,7 @@ BridgeEngine::BridgeEngine (const juce::PropertiesFile& settings, Options option
 
     oscReceiver.addListener (&oscTranslator);
     oscReceiver.getLogFeed().setArrivalWatcher ([this] (const juce::IPAddress& sender, bool isOSC) { datagramArrived (sender, isOSC); });
-    discoveryServer.onSearchAnswered = [this] (const juce::IPAddress& searcher) { searchAnswered (searcher); };
+    discoveryServer.setOnSearchAnswered ([this] (const juce::IPAddress& searcher) { searchAnswered (searcher); });
 
     if (options.checkFirewall)
     {
