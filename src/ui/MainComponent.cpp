@@ -66,15 +66,19 @@ MainComponent::MainComponent (BridgeEngine& engineToShow,
     // What the program saw of the headset, under the status band, with a light that
     // flashes as messages arrive.
     headsetLight.setComponentID ("headsetLight");
-    addAndMakeVisible (headsetLight);
+    addChildComponent (headsetLight);
     headsetLabel.setComponentID ("headset");
     headsetLabel.setFont (Typography::text());
     headsetLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (headsetLabel);
-    headsetLine = std::make_unique<HeadsetLine> (engine,
-                                                 [this] { headsetLabel.setText (headsetLine->getText(), juce::dontSendNotification); },
-                                                 [this] { headsetLight.flash(); });
-    headsetLabel.setText (headsetLine->getText(), juce::dontSendNotification);
+    // Nothing at all shows there, light included, before the headset did anything.
+    const auto showHeadsetLine = [this]
+    {
+        headsetLabel.setText (headsetLine->getText(), juce::dontSendNotification);
+        headsetLight.setVisible (headsetLine->getText().isNotEmpty());
+    };
+    headsetLine = std::make_unique<HeadsetLine> (engine, showHeadsetLine, [this] { headsetLight.flash(); });
+    showHeadsetLine();
 
     messageLogLabel.setComponentID ("messageLogLabel");
     messageLogLabel.setJustificationType (juce::Justification::topLeft);
