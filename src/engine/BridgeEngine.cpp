@@ -46,7 +46,7 @@ BridgeEngine::BridgeEngine (const juce::PropertiesFile& settings, Options option
             if (! (findings == state.firewall))
             {
                 state.firewall = findings;
-                callListeners ([] (Listener& l) { l.connectionChanged(); });
+                publish ([] (Listener& l) { l.connectionChanged(); });
             }
         });
     }
@@ -88,10 +88,16 @@ void BridgeEngine::writeSettings (SettingsFile& settings) const
         settings.setValue (SettingsKeys::midiDeviceSettings, outputs.get());
 }
 
-void BridgeEngine::callListeners (const std::function<void (Listener&)>& call)
+void BridgeEngine::publish (const std::function<void (Listener&)>& call)
 {
+    // What the snapshot reads from its parts, read once for each change told.
     state.discoveryBound = discoveryServer.isSocketBound();
     state.computerName = getComputerName();
+    callListeners (call);
+}
+
+void BridgeEngine::callListeners (const std::function<void (Listener&)>& call)
+{
 
     for (auto* listener : juce::Array<Listener*> (listeners))
         if (listeners.contains (listener))
@@ -164,7 +170,7 @@ void BridgeEngine::connectOSCReceiver (int port)
         }
     }
 
-    callListeners ([] (Listener& l) { l.connectionChanged(); });
+    publish ([] (Listener& l) { l.connectionChanged(); });
 
     // The network to join may have changed with the addresses or the port; the firewall's
     // notes stay as they are until the new answer comes.
@@ -187,7 +193,7 @@ void BridgeEngine::checkLocalAddresses()
     if (findLocalAddressesText() != state.localAddressesText)
         connectOSCReceiver (state.listeningPort != -1 ? state.listeningPort : state.requestedPort);
     else if (state.listeningPort != -1 && ! discoveryServer.isSocketBound() && discoveryServer.setRunning (true))
-        callListeners ([] (Listener& l) { l.connectionChanged(); });   // another program let go of the discovery port
+        publish ([] (Listener& l) { l.connectionChanged(); });   // another program let go of the discovery port
 }
 
 void BridgeEngine::timerCallback()
@@ -220,7 +226,7 @@ void BridgeEngine::datagramArrived (const juce::IPAddress& sender, bool isOSC)
         if (! state.messagesFromTheNetwork && isFromTheNetwork (sender))
         {
             state.messagesFromTheNetwork = true;
-            callListeners ([] (Listener& l) { l.connectionChanged(); });
+            publish ([] (Listener& l) { l.connectionChanged(); });
         }
     }
 
@@ -251,10 +257,7 @@ void BridgeEngine::noteSender (const juce::IPAddress& sender, juce::uint32 nowMs
         return;
 
     senders.emplace (sender, nowMs);
-
-    for (auto* listener : juce::Array<Listener*> (listeners))
-        if (listeners.contains (listener))
-            listener->senderAppeared (sender);
+    callListeners ([&sender] (Listener& l) { l.senderAppeared (sender); });
 }
 
 bool BridgeEngine::isFromTheNetwork (const juce::IPAddress& sender) const
@@ -290,9 +293,7 @@ juce::StringArray BridgeEngine::sendTestNote()
 
 void BridgeEngine::handleAsyncUpdate()
 {
-    for (auto* listener : juce::Array<Listener*> (listeners))
-        if (listeners.contains (listener))
-            listener->trafficChanged();
+    callListeners ([] (Listener& l) { l.trafficChanged(); });
 }
 
 //==============================================================================
@@ -311,10 +312,10 @@ void BridgeEngine::requestNetworkSnapshot()
         if (state.hotspotActivity == HotspotActivity::reading)
             state.hotspotActivity = HotspotActivity::idle;
 
-        callListeners ([] (Listener& l) { l.networkChanged(); });
+        publish ([] (Listener& l) { l.networkChanged(); });
     });
 
-    callListeners ([] (Listener& l) { l.networkChanged(); });
+    publish ([] (Listener& l) { l.networkChanged(); });
 }
 
 void BridgeEngine::setHotspot (bool shouldBeOn)
@@ -324,13 +325,13 @@ void BridgeEngine::setHotspot (bool shouldBeOn)
         return;
 
     state.hotspotActivity = HotspotActivity::switching;
-    callListeners ([] (Listener& l) { l.networkChanged(); });
+    publish ([] (Listener& l) { l.networkChanged(); });
 
     switchWorker.request<HotspotRefusal> ([backend = state.hotspotBackend, shouldBeOn] { return switchMobileHotspot (shouldBeOn, backend); },
                                           [this] (const HotspotRefusal& refusal)
     {
         if (refusal != HotspotRefusal::none)
-            callListeners ([refusal] (Listener& l) { l.hotspotSwitchFailed (refusal); });
+            publish ([refusal] (Listener& l) { l.hotspotSwitchFailed (refusal); });
 
         // What Windows reports afterwards is what the switch shows, whatever the answer.
         state.hotspotActivity = HotspotActivity::reading;

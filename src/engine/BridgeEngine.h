@@ -128,9 +128,11 @@ private:
     bool bindReceiver (int port);
     void receiverConnected (int port);
     void requestNetworkSnapshot();
-    /** Takes what the discovery responder holds into the snapshot, then calls each
-        listener registered now (one may remove itself on the way).
+    /** Takes what the discovery responder and the system hold into the snapshot, then
+        tells the listeners of the change.
     */
+    void publish (const std::function<void (Listener&)>& call);
+    /** Calls each listener registered now (one may remove itself on the way). */
     void callListeners (const std::function<void (Listener&)>& call);
 
     BridgeState state;
