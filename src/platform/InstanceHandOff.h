@@ -118,8 +118,9 @@ public:
     */
     HandOver handOver (const juce::String& commandLine, int timeoutMs);
 
-    /** For a later start: waits up to timeoutMs for the copy that holds the claim to
-        release it, that is to end. True once it has (claim may then be tried again).
+    /** For a later start: waits up to timeoutMs for the copy that held the claim when
+        claim said taken to be gone: the claim released, or taken by another copy since.
+        True once it is (claim may then be tried again).
     */
     bool waitForRelease (int timeoutMs);
 

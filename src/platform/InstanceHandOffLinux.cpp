@@ -239,13 +239,14 @@ struct InstanceHandOff::Pimpl : private juce::Thread
     bool waitForRelease (int timeoutMs)
     {
         const auto deadline = deadlineAfter (timeoutMs);
-        const auto holder = readHolderMark();
 
         for (;;)
         {
             // The holder waited for is gone when the claim is free, and also when another
             // copy, started meanwhile, has taken the claim (it marked the lock file anew).
-            if (isReleased() || readHolderMark() != holder)
+            // The mark compared is the one read when the claim was found taken: the next
+            // copy may have taken the claim before this wait began.
+            if (isReleased() || readHolderMark() != holderFound)
                 return true;
 
             if (millisecondsLeft (deadline) == 0)
@@ -339,7 +340,12 @@ private:
         {
             const auto error = errno;
             closeIfOpen (lockFd);
-            return error == EWOULDBLOCK ? Claim::taken : Claim::unavailable;
+
+            if (error != EWOULDBLOCK)
+                return Claim::unavailable;
+
+            holderFound = readHolderMark();
+            return Claim::taken;
         }
 
         markAsHolder();
@@ -381,6 +387,9 @@ private:
 
             const auto written = ::send (fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
 
+            if (written < 0 && (errno == ECONNRESET || errno == EPIPE))
+                return HandOver::ending;
+
             if (written < 0 && errno != EAGAIN && errno != EINTR)
                 return HandOver::noAnswer;
 
@@ -397,6 +406,12 @@ private:
 
         if (got == 1)
             return answer == answerEnding ? HandOver::ending : HandOver::heard;
+
+        // Reset: the holder closed its listening socket with this connection still in its
+        // queue, which it does only as it ends (a stopped copy keeps it). By now the next
+        // copy may hold the claim, so the claim alone would not tell.
+        if (got < 0 && errno == ECONNRESET)
+            return HandOver::ending;
 
         // Closed without an answer: a copy of an earlier version, which answers nothing.
         return got == 0 ? HandOver::heard : HandOver::noAnswer;
@@ -508,6 +523,7 @@ private:
 
     const juce::Array<juce::File> candidateFolders;
     juce::File lockFile;
+    std::string holderFound;
     sockaddr_un address {};
     int lockFd = -1, listenFd = -1, wakeRead = -1, wakeWrite = -1;
     AnotherStart onAnotherStart;

@@ -9,6 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -16,6 +17,7 @@
 #if ! JUCE_WINDOWS
  #include <csignal>
  #include <fcntl.h>
+ #include <poll.h>
  #include <sys/file.h>
  #include <sys/socket.h>
  #include <sys/stat.h>
@@ -295,6 +297,57 @@ namespace
         ASSERT_EQ (again.claim ({}), InstanceHandOff::Claim::taken);
         EXPECT_EQ (again.handOver ("--to-the-new-copy", 5000), InstanceHandOff::HandOver::heard);
         EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get().contains ("--to-the-new-copy"); }));
+    }
+
+    // Starts made together during a quit: the copy that was quitting may be gone, and the
+    // next one hold the claim, before a start that heard "ending" begins to wait. Its wait
+    // is over (the copy it met is gone); waiting for the new copy's end would outlast it.
+    TEST_F (InstanceHandOffTest, AWaitBegunAfterTheNextCopyTookTheClaimIsOverAtOnce)
+    {
+        auto ending = std::make_unique<InstanceHandOff> (in (folder));
+        ASSERT_EQ (ending->claim ([] (const juce::String&) { return false; }), InstanceHandOff::Claim::first);
+
+        InstanceHandOff waiting (in (folder));
+        ASSERT_EQ (waiting.claim ({}), InstanceHandOff::Claim::taken);
+        EXPECT_EQ (waiting.handOver ("", 5000), InstanceHandOff::HandOver::ending);
+
+        ending = nullptr;
+        InstanceHandOff next (in (folder));
+        ASSERT_EQ (next.claim ({}), InstanceHandOff::Claim::first);
+
+        EXPECT_TRUE (waiting.waitForRelease (2000));
+    }
+
+    // A copy ends with later starts still in its queue (it was busy hearing another one):
+    // their connections are reset. By the time a start sees that, the next copy may hold
+    // the claim; the start is told the copy it met is ending, never that nobody answered.
+    // Here the ending copy is a bare listener, and flock(1) the next copy's claim.
+    TEST_F (InstanceHandOffTest, AConnectionResetByAnEndingCopyIsAnEnd)
+    {
+        // The claim first: a probe that finds it free listens at the socket's name itself.
+        juce::ChildProcess holder;
+        holdTheClaimWithFlock (holder);
+
+        const auto address = socketAddress (folder);
+        const int listener = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ (::bind (listener, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+        ASSERT_EQ (::listen (listener, 8), 0);
+
+        InstanceHandOff later (in (folder));
+        ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
+
+        std::atomic<int> result { -1 };
+        std::thread start ([&] { result = (int) later.handOver ("--queued", 5000); });
+
+        // Closed once the start's connection waits in its queue, never accepted.
+        pollfd queued { listener, POLLIN, 0 };
+        EXPECT_EQ (::poll (&queued, 1, 5000), 1);
+        ::close (listener);
+        start.join();
+
+        EXPECT_EQ (result.load(), (int) InstanceHandOff::HandOver::ending);
+        holder.kill();
+        holder.waitForProcessToFinish (5000);
     }
 
     // The runtime folder did not exist when the first copy started (it claimed in the
