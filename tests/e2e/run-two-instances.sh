@@ -78,7 +78,7 @@ done
 # A --quit that a stopped copy never answered (it exits 1, "did not answer") is not
 # carried out once the copy runs again: the copy keeps running.
 kill -STOP "$app_pid"
-"$app" --quit >"$work/quit.log" 2>&1 && fail "--quit to a stopped copy exited with 0"
+"$app" --quit >"$work/quit.log" 2>&1 && fail "--quit to a stopped copy exited with 0, saying: $(cat "$work/quit.log"); copies: $(pgrep -a -f "$app" | tr '\n' ';')"
 grep -q "did not answer" "$work/quit.log" || fail "--quit to a stopped copy said: $(cat "$work/quit.log")"
 kill -CONT "$app_pid"
 sleep 2
@@ -115,7 +115,7 @@ if [ "${#running[@]}" = 1 ]; then
     # The one left may still be on its way to running (waiting for the racing --quit's
     # copy to end): it is asked to quit once it listens.
     app_pid="${running[0]}"
-    [ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the copy left after the race does not listen on 9001"
+    [ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the copy left after the race does not listen on 9001; the starts said: $(cat "$work"/start-*.log "$work/race-quit.log" | tr '\n' ';')"
 else
     "$app" >"$work/app.log" 2>&1 & app_pid=$!
     [ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the start after the race does not listen on 9001"
