@@ -173,6 +173,7 @@ struct InstanceHandOff::Pimpl : private juce::Thread
                     {
                         closeIfOpen (lockFd);
                         useFolder (candidateFolders[later]);
+                        holderFound = readHolderMark();
                         return Claim::taken;
                     }
                 }

@@ -130,7 +130,10 @@ app_pid=""
 # meets it there, and so does --quit.
 XDG_RUNTIME_DIR="$work/runtime-later" "$app" >"$work/app.log" 2>&1 & app_pid=$!
 [ "$(wait_for_own_port "$app_pid")" = 9001 ] || fail "the copy without a runtime folder does not listen on 9001"
-mkdir -m 700 "$work/runtime-later"
+[ -S "$HOME/Kalvetrix/Tessaline.socket" ] || fail "the copy without a runtime folder did not claim in the settings folder"
+# The copy's own first tool (gsettings, asked by the framework for the theme) may have
+# made the folder already, as it would at a sign-in.
+mkdir -p -m 700 "$work/runtime-later"
 XDG_RUNTIME_DIR="$work/runtime-later" "$app" >"$work/second.log" 2>&1 & second=$!
 wait_for_exit "$second" 2 "a start once the runtime folder exists"
 [ "$(ss -Huln | grep -c ':900[0-9] ')" = 1 ] || fail "a second copy listens: $(ss -Huln)"

@@ -374,6 +374,9 @@ namespace
         ASSERT_EQ (later.claim ({}), InstanceHandOff::Claim::taken);
         EXPECT_EQ (later.handOver ("--quit", 5000), InstanceHandOff::HandOver::heard);
         EXPECT_TRUE (testsupport::waitFor ([&] { return heard.get().contains ("--quit"); }));
+
+        // A --quit waits there for that copy's end: it has not ended while it runs.
+        EXPECT_FALSE (later.waitForRelease (300));
     }
 
     // The holder's callback may refuse a command line on the message thread (a quit
