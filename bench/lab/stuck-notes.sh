@@ -31,23 +31,11 @@ modprobe sch_netem || fail "sch_netem did not load"
 wait_for_path /dev/snd/seq 10
 choose_outputs "$HOME/Kalvetrix/Tessaline.settings" 'VirMIDI 0-0'
 
-raw_log="$work/raw.log"
-stdbuf -oL amidi -p hw:0,0 -d >"$raw_log" 2>&1 &
-extra_pids+=($!)
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-wait_for_udp_port "$app_pid" 9001 60
-window=$(main_window_of "$app_pid" 60) || fail "the program's window did not show"
-sleep 5
-
-for _ in 1 2 3 4 5 6; do
-    click_at "$window" 237 112
-    wait_for_hotspot on 20 && break
-done
+start_program_with_raw_end "$app"
+switch_to on 20 || fail "the switch did not bring a hotspot up"
 hotspot=$(active_hotspot)
-[ -n "$hotspot" ] || fail "no hotspot"
-ssid=$(nmcli -e no -g 802-11-wireless.ssid connection show id "$hotspot")
-password=$(nmcli -s -e no -g 802-11-wireless-security.psk connection show id "$hotspot")
+ssid=$(hotspot_ssid "$hotspot")
+password=$(hotspot_password "$hotspot")
 joined=$(headset_join "$ssid" "$password" 90) || fail "the headset did not join: $joined"
 echo "headset at $joined on $ssid"
 

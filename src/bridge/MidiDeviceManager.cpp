@@ -178,7 +178,11 @@ void MidiDeviceManager::checkDevices()
 
 juce::uint32 MidiDeviceManager::getNumBlocksSent (const juce::String& name) const
 {
-    for (const auto& output : lockOpenOutputs())
+    // Only the message thread changes the list, so reading it here takes no lock: the
+    // window's look at the counts never makes the sending thread wait.
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    for (const auto& output : enabledMidiOutputs)
         if (output->getName() == name)
             return output->getNumBlocksSent();
 

@@ -101,7 +101,9 @@ public:
     /** A copy of the saved-state element, or null if nothing was ever restored or switched. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
 
-    /** How many blocks were sent so far to the open output of that name; 0 if none is open. */
+    /** How many blocks were sent so far to the open output of that name; 0 if none is
+        open. Message thread only.
+    */
     juce::uint32 getNumBlocksSent (const juce::String& name) const;
 
     /** Whether any output is open now. */

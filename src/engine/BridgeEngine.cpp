@@ -98,7 +98,6 @@ void BridgeEngine::publish (const std::function<void (Listener&)>& call)
 
 void BridgeEngine::callListeners (const std::function<void (Listener&)>& call)
 {
-
     for (auto* listener : juce::Array<Listener*> (listeners))
         if (listeners.contains (listener))
             call (*listener);

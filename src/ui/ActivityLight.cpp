@@ -27,10 +27,14 @@ void ActivityLight::timerCallback()
 
 void ActivityLight::paint (juce::Graphics& g)
 {
-    const auto side = (float) juce::jmin (getWidth(), getHeight());
-    const auto dot = getLocalBounds().toFloat().withSizeKeepingCentre (side, side).reduced (1.0f);
-    const auto unlit = getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText).withAlpha (0.25f);
+    paintLight (g, getLocalBounds().toFloat(), lit,
+                getActiveColourScheme().getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultText));
+}
 
-    g.setColour (lit ? juce::Colour (litColour) : unlit);
-    g.fillEllipse (dot);
+void ActivityLight::paintLight (juce::Graphics& g, juce::Rectangle<float> area, bool isLit, juce::Colour textColour)
+{
+    const auto side = juce::jmin (area.getWidth(), area.getHeight());
+
+    g.setColour (isLit ? juce::Colour (litColour) : textColour.withAlpha (0.25f));
+    g.fillEllipse (area.withSizeKeepingCentre (side, side).reduced (1.0f));
 }

@@ -17,6 +17,11 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Draws a light, lit or not, in the middle of area; unlit, it is textColour faded.
+        For lights drawn inside another component (a list's rows).
+    */
+    static void paintLight (juce::Graphics&, juce::Rectangle<float> area, bool isLit, juce::Colour textColour);
+
     static constexpr int litMs = 150;
     static constexpr juce::uint32 litColour = 0xff3ad16b;
 

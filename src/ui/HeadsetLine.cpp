@@ -15,6 +15,11 @@ HeadsetLine::~HeadsetLine()
     engine.removeListener (this);
 }
 
+juce::String HeadsetLine::receivingFrom (const juce::IPAddress& sender)
+{
+    return "Receiving from " + sender.toString();
+}
+
 juce::String HeadsetLine::describe (const BridgeState& state, juce::uint32 nowMs)
 {
     const auto& window = BridgeState::sendingWindowMs;
@@ -24,7 +29,7 @@ juce::String HeadsetLine::describe (const BridgeState& state, juce::uint32 nowMs
         const auto sending = state.countSendersWithin (nowMs, window);
 
         return sending > 1 ? "Receiving from " + juce::String (sending) + " headsets"
-                           : "Receiving from " + state.lastSender.toString();
+                           : receivingFrom (state.lastSender);
     }
 
     // A search answered since the last message: a headset looks for this PC again.

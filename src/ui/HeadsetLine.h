@@ -31,6 +31,11 @@ public:
     */
     static bool changesWithTime (const BridgeState& state, juce::uint32 nowMs);
 
+    /** "Receiving from 10.42.0.126": the line while one sender sends, and the log's when a
+        sender's first message arrives.
+    */
+    static juce::String receivingFrom (const juce::IPAddress& sender);
+
     static constexpr juce::uint32 secondsShownMs = 60000;
 
 private:

@@ -30,11 +30,6 @@ juce::String MainComponent::settingsNotSavedLine (const juce::File& settingsFile
            + " is read-only or cannot be replaced.";
 }
 
-juce::String MainComponent::receivingFromLine (const juce::IPAddress& sender)
-{
-    return "Receiving from " + sender.toString();
-}
-
 MainComponent::MainComponent (BridgeEngine& engineToShow,
                               const juce::PropertiesFile& settings,
                               std::unique_ptr<juce::Component> menuBarToOwn)
@@ -224,7 +219,7 @@ void MainComponent::hotspotSwitchFailed (HotspotRefusal refusal)
 
 void MainComponent::senderAppeared (const juce::IPAddress& sender)
 {
-    messageLog.addLine (receivingFromLine (sender));
+    messageLog.addLine (HeadsetLine::receivingFrom (sender));
 }
 
 void MainComponent::trafficChanged()

@@ -78,9 +78,6 @@ public:
     */
     OSCLogListBox& getMessageLog() noexcept                     { return messageLog; }
 
-    /** The log's line when the first message from a sender arrives. */
-    static juce::String receivingFromLine (const juce::IPAddress& sender);
-
     /** The log's line when the settings file is not written this run. */
     static juce::String settingsNotSavedLine (const juce::File& settingsFile);
 

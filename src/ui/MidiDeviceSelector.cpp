@@ -221,13 +221,9 @@ void MidiDeviceSelector::MidiOutputSelectorComponentListBox::paintListBoxItem (i
 
     // An open output's light, lit for a moment after something was sent to it.
     if (ticked && ! absent)
-    {
-        const auto dot = juce::Rectangle<float> ((float) (width - lightSide - 8), (float) (height - lightSide) * 0.5f,
-                                                 (float) lightSide, (float) lightSide).reduced (1.0f);
-        g.setColour (isRowLit (row) ? juce::Colour (ActivityLight::litColour)
-                                    : findColour (juce::ListBox::textColourId, true).withAlpha (0.25f));
-        g.fillEllipse (dot);
-    }
+        ActivityLight::paintLight (g, juce::Rectangle<float> ((float) (width - lightSide - 8), (float) (height - lightSide) * 0.5f,
+                                                              (float) lightSide, (float) lightSide),
+                                   isRowLit (row), findColour (juce::ListBox::textColourId, true));
 }
 
 void MidiDeviceSelector::MidiOutputSelectorComponentListBox::flashOutputsSentTo()

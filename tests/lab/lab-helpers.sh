@@ -192,6 +192,44 @@ wait_for_hotspot() {
     return 1
 }
 
+# start_program_with_raw_end TESSALINE: reads the raw end of the first virtual MIDI port
+# (snd-virmidi's hw:0,0) into $raw_log, starts the program (app_pid) and waits until it
+# listens on 9001 and shows its window (window), then gives it five seconds for its
+# first look at the hotspot's state.
+start_program_with_raw_end() {
+    raw_log="$work/raw.log"
+    stdbuf -oL amidi -p hw:0,0 -d >"$raw_log" 2>&1 &
+    extra_pids+=($!)
+    "$1" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_for_udp_port "$app_pid" 9001 60
+    window=$(main_window_of "$app_pid" 60) || fail "the program's window did not show"
+    sleep 5
+}
+
+# click_switch: one click on the hotspot switch of the program's window ($window), the
+# first control right of its title.
+click_switch() {
+    click_at "$window" 237 112
+}
+
+# switch_to on|off SECONDS: clicks the switch until NetworkManager's hotspot is in that
+# state, giving each click SECONDS. The switch takes no click while the program still
+# switches or reads the hotspot's state (a click then changes nothing), so a click that
+# changed nothing is made again, six times at most. Here a start takes a few seconds.
+switch_to() {
+    for _ in 1 2 3 4 5 6; do
+        click_switch
+        wait_for_hotspot "$1" "$2" && return 0
+    done
+    return 1
+}
+
+# hotspot_ssid NAME, hotspot_password NAME: the network name and password of
+# NetworkManager's connection NAME, as the headset needs them.
+hotspot_ssid()     { nmcli -e no -g 802-11-wireless.ssid connection show id "$1"; }
+hotspot_password() { nmcli -s -e no -g 802-11-wireless-security.psk connection show id "$1"; }
+
 # The headset: the second radio in a namespace of its own, joined to the hotspot with its
 # own supplicant and given an address by the hotspot's DHCP server.
 headset_netns=headset

@@ -26,32 +26,7 @@ wait_for_path /dev/snd/seq 10
 virmidi='VirMIDI 0-0'
 choose_outputs "$HOME/Kalvetrix/Tessaline.settings" "$virmidi"
 
-raw_log="$work/raw.log"
-stdbuf -oL amidi -p hw:0,0 -d >"$raw_log" 2>&1 &
-extra_pids+=($!)
-
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-wait_for_udp_port "$app_pid" 9001 60
-window=$(main_window_of "$app_pid" 60) || fail "the program's window did not show"
-sleep 5   # the first look at the hotspot's state
-
-# click_switch: one click on the hotspot switch, the first control right of its title.
-click_switch() {
-    click_at "$window" 237 112
-}
-
-# switch_to on|off SECONDS: clicks the switch until NetworkManager's hotspot is in that
-# state, giving each click SECONDS. The switch takes no click while the program still
-# switches or reads the hotspot's state (a click then changes nothing), so a click that
-# changed nothing is made again, six times at most. Here a start takes a few seconds.
-switch_to() {
-    for _ in 1 2 3 4 5 6; do
-        click_switch
-        wait_for_hotspot "$1" "$2" && return 0
-    done
-    return 1
-}
+start_program_with_raw_end "$app"
 
 # click_until_box SECONDS: clicks the switch until the failure box shows; prints it.
 click_until_box() {
@@ -69,8 +44,8 @@ started=$(date +%s)
 switch_to on 20 || fail "the switch did not bring a hotspot up: $(tail -5 "$work/NetworkManager.log")"
 echo "hotspot up after $(( $(date +%s) - started )) s"
 hotspot=$(active_hotspot)
-ssid=$(nmcli -e no -g 802-11-wireless.ssid connection show id "$hotspot")
-password=$(nmcli -s -e no -g 802-11-wireless-security.psk connection show id "$hotspot")
+ssid=$(hotspot_ssid "$hotspot")
+password=$(hotspot_password "$hotspot")
 # Listed as active while still activating: its address comes last.
 for _ in $(seq 300); do
     address=$(ip -4 -o addr show dev wlan0 | awk '{ print $4 }')
